@@ -1,0 +1,16 @@
+#include "show/ask_picture_index.h"
+
+#include "platform/conversions.h"
+#include "show/dialog_texts.h"
+
+namespace vistrama {
+
+void AskPictureIndex(Show& show) {
+  ShowState& state = show.State;
+  const std::string answer = show.platform.dialogs.InputBox(texts::kJumpPrompt, texts::kJumpTitle,
+                                                            Int32ToText(state.CurrentIndex));
+  const std::int32_t number = TextToInt32(answer);
+  if (number >= 1 && number <= state.PictureCount) state.CurrentIndex = number;
+}
+
+}  // namespace vistrama

@@ -1,0 +1,9 @@
+#include "show/show.h"
+
+namespace vistrama {
+
+void EndProgram(Show& show) {
+  show.platform.process.EndProgram(ExitStatus::Normal);
+}
+
+}  // namespace vistrama

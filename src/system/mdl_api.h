@@ -1,0 +1,37 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// The operating-system calls that file type registration makes, in their ANSI forms:
+// every text argument is already in the system's ANSI code page.
+namespace vistrama::mdlAPI {
+
+using HKEY = std::uintptr_t;
+inline constexpr HKEY HKEY_CLASSES_ROOT = 0x80000000u;
+
+inline constexpr std::int32_t ERROR_SUCCESS = 0;
+inline constexpr std::int32_t REG_SZ = 1;
+inline constexpr std::int32_t REG_BINARY = 3;
+
+inline constexpr std::int32_t DRIVE_UNKNOWN = 0;
+inline constexpr std::int32_t DRIVE_NO_ROOT_DIR = 1;
+inline constexpr std::int32_t DRIVE_REMOVABLE = 2;
+inline constexpr std::int32_t DRIVE_FIXED = 3;
+inline constexpr std::int32_t DRIVE_REMOTE = 4;
+inline constexpr std::int32_t DRIVE_CDROM = 5;
+inline constexpr std::int32_t DRIVE_RAMDISK = 6;
+
+class Api {
+ public:
+  virtual ~Api() = default;
+  virtual std::int32_t RegOpenKeyA(HKEY key, const std::string& subKey, HKEY& result) = 0;
+  virtual std::int32_t RegCreateKeyA(HKEY key, const std::string& subKey, HKEY& result) = 0;
+  // Writes `byteCount` bytes from `data` (a REG_SZ value's count includes its NUL).
+  virtual std::int32_t RegSetValueExA(HKEY key, const std::string& valueName, std::int32_t reserved,
+                                      std::int32_t type, const void* data,
+                                      std::int32_t byteCount) = 0;
+  virtual std::int32_t GetDriveTypeA(const std::string& rootPathName) = 0;
+};
+
+}  // namespace vistrama::mdlAPI

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <cstdint>
+
+#include "platform/form_events.h"
+#include "show/show.h"
+
+namespace vistrama {
+
+// The main window's event handlers. The window system owns the window and its controls
+// and calls these handlers; they hold no toolkit code.
+class FrmMain final : public FormEvents {
+ public:
+  FrmMain(Show& show, FormWindow& form, ImageControl& slideImage, TimerControl& showTimer)
+      : show_(show), form_(form), SlideImage(slideImage), ShowTimer(showTimer) {}
+
+  void Form_Load() override;
+  void Form_KeyUp(std::int16_t& keyCode, std::int16_t shift) override;
+  void Form_MouseUp(std::int16_t button, std::int16_t shift, float x, float y) override;
+  void Form_DblClick() override;
+  void SlideImage_MouseUp(std::int16_t button, std::int16_t shift, float x, float y) override;
+  void SlideImage_DblClick() override;
+  void ShowTimer_Timer() override;
+
+ private:
+  // The key commands, run by Form_KeyUp through its key table.
+  void RunKeyCommand(std::int16_t keyCode);
+  void JumpToPicture();
+  void ShowSummary();
+  void PauseShow();
+  void ResumeShow();
+  void AskInterval();
+  void AskLoopCount();
+  void PreviousPicture();
+  void NextPicture();
+  void EndShow();
+
+  void MeasureScreen();
+  void PlaceWindow();
+  void StepBy(std::int32_t delta);
+  void PictureForButton(std::int16_t button);
+
+  Show& show_;
+  FormWindow& form_;
+  ImageControl& SlideImage;
+  TimerControl& ShowTimer;
+};
+
+}  // namespace vistrama
