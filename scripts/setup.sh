@@ -1,0 +1,50 @@
+# Shared set-up of run.sh and test.sh: installs what is missing (Debian 12) and builds.
+# Sourced, not run.
+
+VISTRAMA_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+VISTRAMA_BUILD=${VISTRAMA_BUILD:-$VISTRAMA_ROOT/build}
+
+BUILD_PACKAGES=(cmake make g++ pkg-config qt6-base-dev qt6-image-formats-plugins
+                qt6-qpa-plugins libgtest-dev libgmock-dev libbenchmark-dev fontconfig)
+TEST_PACKAGES=(xvfb xauth xdotool xclip x11-utils imagemagick openbox xdg-utils
+               shared-mime-info desktop-file-utils clang libclang-rt-14-dev procps psmisc)
+
+say() { printf 'vistrama: %s\n' "$*" >&2; }
+
+as_root() {
+  if [ "$(id -u)" -eq 0 ]; then "$@"
+  elif command -v sudo >/dev/null 2>&1; then sudo "$@"
+  else say "need root rights to run: $*"; return 1
+  fi
+}
+
+# Installs every package of the arguments that is not installed yet.
+ensure_packages() {
+  local missing=() package
+  for package in "$@"; do
+    dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' ||
+      missing+=("$package")
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  say "installing ${missing[*]}"
+  export DEBIAN_FRONTEND=noninteractive
+  as_root apt-get update -qq
+  as_root apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+}
+
+# Traditional Chinese texts need a font that holds them.
+ensure_chinese_font() {
+  if [ -z "$(fc-list :lang=zh-tw 2>/dev/null)" ]; then ensure_packages fonts-noto-cjk; fi
+}
+
+# Configures once, then builds incrementally. Extra arguments go to the configure step.
+build_vistrama() {
+  if [ ! -f "$VISTRAMA_BUILD/CMakeCache.txt" ]; then
+    cmake -S "$VISTRAMA_ROOT" -B "$VISTRAMA_BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
+  fi
+  cmake --build "$VISTRAMA_BUILD" -j "$(nproc)"
+}
+
+has_display() {
+  [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ] || [ -n "${QT_QPA_PLATFORM:-}" ]
+}
