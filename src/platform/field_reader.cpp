@@ -1,0 +1,171 @@
+#include "platform/field_reader.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <string_view>
+#include <utility>
+
+#include "platform/failure.h"
+#include "platform/utf8_validator.h"
+
+namespace vistrama {
+namespace {
+
+constexpr char kEndOfFileMark = '\x1A';  // Ctrl-Z
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+constexpr std::array<bool, 256> kEndsField = [] {
+  std::array<bool, 256> table{};
+  table[static_cast<unsigned char>(',')] = true;
+  table[static_cast<unsigned char>('\r')] = true;
+  table[static_cast<unsigned char>('\n')] = true;
+  return table;
+}();
+
+bool IsBlank(char c) {
+  return c == ' ' || c == '\t';
+}
+
+// How many of `size` bytes stand before an end-of-file mark.
+std::size_t BeforeEndOfFileMark(const char* bytes, std::size_t size) {
+  const void* mark = std::memchr(bytes, kEndOfFileMark, size);
+  return mark == nullptr ? size : static_cast<std::size_t>(static_cast<const char*>(mark) - bytes);
+}
+
+}  // namespace
+
+FieldReader::FieldReader(std::unique_ptr<ByteSource> source) : source_(std::move(source)) {
+  ChooseEncoding();
+}
+
+std::string FieldReader::ReadField() {
+  if (!SkipToField()) Raise(FailureNumber::InputPastEndOfFile);
+  std::string field;
+  if (Available() && text_[position_] == '"') {
+    ++position_;
+    ReadQuoted(field);
+    SkipToDelimiter();
+  } else {
+    ReadUnquoted(field);
+  }
+  PassDelimiter();
+  return field;
+}
+
+bool FieldReader::AtEndOfFile() {
+  return !SkipToField();
+}
+
+void FieldReader::ChooseEncoding() {
+  Utf8Validator validator;
+  std::string start;  // the first bytes, where a BOM would stand
+  text_.resize(kChunkSize);
+  for (;;) {
+    const std::size_t read = source_->Read(text_.data(), kChunkSize);
+    if (read == 0) break;
+    const std::size_t kept = BeforeEndOfFileMark(text_.data(), read);
+    const std::string_view chunk(text_.data(), kept);
+    if (start.size() < kByteOrderMark.size()) {
+      start.append(chunk.substr(0, kByteOrderMark.size() - start.size()));
+    }
+    if (!validator.Feed(chunk) || kept < read) break;
+  }
+  if (!validator.Complete()) {
+    decoder_ = std::make_unique<AnsiDecoder>();
+  } else if (start == kByteOrderMark) {
+    bomLeft_ = kByteOrderMark.size();
+  }
+  source_->Rewind();
+}
+
+bool FieldReader::Refill() {
+  position_ = 0;
+  end_ = 0;
+  while (position_ == end_ && !sourceEnded_) {
+    std::string& chunk = decoder_ ? raw_ : text_;
+    chunk.resize(kChunkSize);
+    const std::size_t read = source_->Read(chunk.data(), kChunkSize);
+    const std::size_t kept = BeforeEndOfFileMark(chunk.data(), read);
+    sourceEnded_ = read == 0 || kept < read;
+    TakeChunk(kept);
+  }
+  return position_ < end_;
+}
+
+void FieldReader::TakeChunk(std::size_t size) {
+  if (!decoder_) {
+    const std::size_t skipped = std::min(bomLeft_, size);
+    bomLeft_ -= skipped;
+    position_ = skipped;
+    end_ = size;
+    return;
+  }
+  text_.clear();
+  decoder_->Decode(std::string_view(raw_.data(), size), text_);
+  if (sourceEnded_) decoder_->Finish(text_);
+  position_ = 0;
+  end_ = text_.size();
+}
+
+bool FieldReader::SkipToField() {
+  const bool atLineStart = place_ == Place::LineStart;
+  while (Available()) {
+    const char c = text_[position_];
+    if (!IsBlank(c) && !(atLineStart && (c == '\r' || c == '\n'))) return true;
+    ++position_;
+  }
+  return !atLineStart;
+}
+
+std::string_view FieldReader::PassRunToDelimiter() {
+  const char* begin = text_.data() + position_;
+  const char* end = text_.data() + end_;
+  const char* stop =
+      std::find_if(begin, end, [](char c) { return kEndsField[static_cast<unsigned char>(c)]; });
+  position_ += static_cast<std::size_t>(stop - begin);
+  return std::string_view(begin, static_cast<std::size_t>(stop - begin));
+}
+
+void FieldReader::ReadUnquoted(std::string& field) {
+  while (Available()) {
+    field.append(PassRunToDelimiter());
+    if (position_ < end_) break;
+  }
+  const std::size_t last = field.find_last_not_of(" \t");
+  field.erase(last == std::string::npos ? 0 : last + 1);
+}
+
+void FieldReader::ReadQuoted(std::string& field) {
+  while (Available()) {
+    const char* begin = text_.data() + position_;
+    const std::size_t size = end_ - position_;
+    const void* quote = std::memchr(begin, '"', size);
+    if (quote != nullptr) {
+      const auto length = static_cast<std::size_t>(static_cast<const char*>(quote) - begin);
+      field.append(begin, length);
+      position_ += length + 1;
+      return;
+    }
+    field.append(begin, size);
+    position_ = end_;
+  }
+}
+
+void FieldReader::SkipToDelimiter() {
+  while (Available()) {
+    PassRunToDelimiter();
+    if (position_ < end_) break;
+  }
+}
+
+void FieldReader::PassDelimiter() {
+  if (!Available()) {
+    place_ = Place::LineStart;
+    return;
+  }
+  place_ = text_[position_] == ',' ? Place::AfterComma : Place::LineStart;
+  ++position_;
+}
+
+}  // namespace vistrama

@@ -1,0 +1,127 @@
+#include "platform/file_text_files.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "failure_matchers.h"
+#include "scratch_folder.h"
+
+namespace vistrama {
+namespace {
+
+using testing::FailureNumberOf;
+using testing::NumberOf;
+using testing::ScopedEnvironment;
+using testing::ScratchFolder;
+
+const std::string kHeader = "True,5,True,2,\r\n\\Photos\\Garden,Summer\r\n";
+
+std::vector<std::string> ReadFields(const std::string& windowsPath) {
+  FileTextFiles files;
+  const auto input = files.OpenForInput(windowsPath);
+  std::vector<std::string> fields;
+  while (!input->AtEndOfFile()) fields.push_back(input->ReadField());
+  return fields;
+}
+
+class FileTextFilesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    environment_.UnmapAllDrives();
+    environment_.Set("VISTRAMA_DRIVE_C", folder_.Path());
+  }
+
+  ScratchFolder folder_;
+  ScopedEnvironment environment_;
+};
+
+TEST_F(FileTextFilesTest, ReadsABig5Caption) {
+  // rose.jpg with the caption 玫瑰 ("roses"), written on a Traditional Chinese system.
+  folder_.Write("Shows/trip.vtm", kHeader + "rose.jpg,\xAA\xB4\xBA\xC0\r\n");
+  EXPECT_EQ(ReadFields("C:\\Shows\\trip.vtm"),
+            (std::vector<std::string>{"True", "5", "True", "2", "", "\\Photos\\Garden", "Summer",
+                                      "rose.jpg", "\xE7\x8E\xAB\xE7\x91\xB0"}));
+}
+
+TEST_F(FileTextFilesTest, ReadsAUtf8CaptionAfterABom) {
+  folder_.Write("Shows/trip.vtm", "\xEF\xBB\xBF" + kHeader + "rose.jpg,\xE7\x8E\xAB\xE7\x91\xB0");
+  const std::vector<std::string> fields = ReadFields("C:\\Shows\\trip.vtm");
+  ASSERT_EQ(fields.size(), 9u);
+  EXPECT_EQ(fields.front(), "True");
+  EXPECT_EQ(fields.back(), "\xE7\x8E\xAB\xE7\x91\xB0");
+}
+
+TEST_F(FileTextFilesTest, FindsTheFileWhateverTheLetterCase) {
+  folder_.Write("Shows/Trip.VTM", "a,b");
+  EXPECT_EQ(ReadFields("C:\\SHOWS\\trip.vtm"), (std::vector<std::string>{"a", "b"}));
+}
+
+TEST_F(FileTextFilesTest, ReportsWhyAFileWillNotOpen) {
+  folder_.Write("Shows/trip.vtm", "a,b");
+  const struct {
+    std::string path;
+    FailureNumber failure;
+  } cases[] = {
+      {"C:\\Shows\\missing.vtm", FailureNumber::FileNotFound},
+      {"C:\\Missing\\trip.vtm", FailureNumber::PathNotFound},
+      {"C:\\Shows\\trip.vtm\\x.vtm", FailureNumber::PathNotFound},
+      {"C:\\Shows", FailureNumber::PathFileAccessError},
+      {"C:\\Shows\\\"trip.vtm\"", FailureNumber::BadFileNameOrNumber},
+      {"C:\\Shows\\a<b.vtm", FailureNumber::BadFileNameOrNumber},
+      {"C:\\Shows\\a|b.vtm", FailureNumber::BadFileNameOrNumber},
+      {"C:\\Shows\\trip?.vtm", FailureNumber::BadFileNameOrNumber},
+      {"C:\\Shows\\a:b.vtm", FailureNumber::BadFileNameOrNumber},
+      {"1:\\Shows\\trip.vtm", FailureNumber::BadFileNameOrNumber},
+      {"C:\\Shows\\a\tb.vtm", FailureNumber::BadFileNameOrNumber},
+      {"C:\\Shows\\" + std::string(300, 'x') + ".vtm", FailureNumber::BadFileNameOrNumber},
+      {"", FailureNumber::BadFileNameOrNumber},
+  };
+  FileTextFiles files;
+  for (const auto& c : cases) {
+    EXPECT_EQ(FailureNumberOf([&] { files.OpenForInput(c.path); }), NumberOf(c.failure)) << c.path;
+  }
+}
+
+// Opens `windowsPath` as the unprivileged user "nobody" in a child process and returns the
+// failure number (0 for none), or -1 when the child could not become that user.
+int FailureNumberAsNobody(const std::string& windowsPath) {
+  const pid_t child = fork();
+  if (child == 0) {
+    if (setgid(65534) != 0 || setuid(65534) != 0) _exit(255);
+    FileTextFiles files;
+    _exit(FailureNumberOf([&] { files.OpenForInput(windowsPath); }));
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  if (!WIFEXITED(status) || WEXITSTATUS(status) == 255) return -1;
+  return WEXITSTATUS(status);
+}
+
+TEST_F(FileTextFilesTest, UnreadableFileIsPermissionDenied) {
+  const std::string file = folder_.Write("Shows/locked.vtm", "a,b");
+  chmod(file.c_str(), 0);
+  chmod(folder_.Path().c_str(), 0755);
+  chmod((folder_.Path() + "/Shows").c_str(), 0755);
+  const std::string windowsPath = "C:\\Shows\\locked.vtm";
+  // The superuser reads any file, so it asks as an ordinary user instead.
+  const int number = geteuid() == 0
+                         ? FailureNumberAsNobody(windowsPath)
+                         : FailureNumberOf([&] { FileTextFiles().OpenForInput(windowsPath); });
+  if (number < 0) GTEST_SKIP() << "cannot drop to an unprivileged user";
+  EXPECT_EQ(number, NumberOf(FailureNumber::PermissionDenied));
+}
+
+TEST(FileTextFiles, ReadErrorIsAPathFileAccessError) {
+  // Reading this process's own memory from address 0, which is never mapped, fails with
+  // an input/output error.
+  EXPECT_EQ(FailureNumberOf([] { FileTextFiles().OpenForInput("/proc/self/mem"); }),
+            NumberOf(FailureNumber::PathFileAccessError));
+}
+
+}  // namespace
+}  // namespace vistrama
