@@ -1,0 +1,77 @@
+#include "platform/qt/qt_dialogs.h"
+
+#include <QInputDialog>
+#include <QLabel>
+#include <QTimer>
+
+#include "platform/qt/copyable_message_box.h"
+
+namespace vistrama {
+namespace {
+
+constexpr std::int32_t kIconMask = 0x70;
+constexpr std::int32_t kIconQuestion = 32;
+constexpr std::int32_t kIconExclamation = 48;
+
+QMessageBox::Icon IconOf(std::int32_t style) {
+  switch (style & kIconMask) {
+    case kMsgBoxCritical:
+      return QMessageBox::Critical;
+    case kIconQuestion:
+      return QMessageBox::Question;
+    case kIconExclamation:
+      return QMessageBox::Warning;
+    case kMsgBoxInformation:
+      return QMessageBox::Information;
+    default:
+      return QMessageBox::NoIcon;
+  }
+}
+
+QString Text(const std::string& text) {
+  return QString::fromStdString(text);
+}
+
+// Shows the prompt as the plain text it is, whatever characters it holds.
+void ShowPromptAsPlainText(QInputDialog& dialog) {
+  for (auto* label : dialog.findChildren<QLabel*>()) label->setTextFormat(Qt::PlainText);
+}
+
+}  // namespace
+
+QWidget* QtDialogs::Parent() const {
+  return owner_ != nullptr && owner_->isVisible() ? owner_.data() : nullptr;
+}
+
+// The box has one button, OK, and every way of closing it counts as OK.
+std::int32_t QtDialogs::MsgBox(const std::string& text, std::int32_t style,
+                               const std::string& title) {
+  CopyableMessageBox box(IconOf(style), Text(title), Text(text), Parent());
+  box.exec();
+  return kMsgBoxResultOk;
+}
+
+std::string QtDialogs::InputBox(const std::string& prompt, const std::string& title,
+                                const std::string& defaultText) {
+  QInputDialog dialog(Parent());
+  dialog.setWindowModality(Qt::ApplicationModal);
+  dialog.setWindowTitle(Text(title));
+  dialog.setLabelText(Text(prompt));
+  dialog.setTextValue(Text(defaultText));
+  ShowPromptAsPlainText(dialog);
+  // Without a window manager nobody gives a new window the keyboard; ask for it.
+  QTimer::singleShot(0, &dialog, [&dialog] { dialog.activateWindow(); });
+  if (dialog.exec() != QDialog::Accepted) return {};
+  return dialog.textValue().toStdString();
+}
+
+void QtDialogs::ShowStandardError(const Failure& failure) {
+  MsgBox(StandardErrorText(failure), kMsgBoxCritical, kStandardErrorTitle);
+}
+
+std::string StandardErrorText(const Failure& failure) {
+  return "Run-time error '" + std::to_string(failure.Number()) + "':\r\n\r\n" +
+         failure.Description();
+}
+
+}  // namespace vistrama

@@ -1,0 +1,181 @@
+#include "platform/qt/qt_image_control.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <QTextDocument>
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+#include "platform/qt/qt_picture.h"
+#include "platform/qt/virtual_keys.h"
+
+namespace vistrama {
+namespace {
+
+constexpr double kLargestSide = QWIDGETSIZE_MAX;
+
+// Twips become whole pixels only here, half up, within what a widget can hold.
+int Whole(double pixels) {
+  return static_cast<int>(std::floor(std::clamp(pixels, -kLargestSide, kLargestSide) + 0.5));
+}
+
+QRect Scaled(QRect rect, double factor) {
+  return QRect(Whole(rect.x() * factor), Whole(rect.y() * factor), Whole(rect.width() * factor),
+               Whole(rect.height() * factor));
+}
+
+}  // namespace
+
+QtImageControl::QtImageControl(EventDispatch& dispatch, const Screen& screen, QWidget* parent)
+    : QWidget(parent), dispatch_(dispatch), screen_(screen) {
+  setFocusPolicy(Qt::NoFocus);
+  Place();
+}
+
+void QtImageControl::SetTop(float twips) {
+  top_ = twips;
+  Place();
+}
+
+void QtImageControl::SetLeft(float twips) {
+  left_ = twips;
+  Place();
+}
+
+void QtImageControl::SetWidth(float twips) {
+  width_ = twips;
+  Place();
+}
+
+void QtImageControl::SetHeight(float twips) {
+  height_ = twips;
+  Place();
+}
+
+void QtImageControl::SetStretch(bool stretch) {
+  stretch_ = stretch;
+  if (!stretch_) TakeNaturalSize();
+  update();
+}
+
+void QtImageControl::SetPicture(std::shared_ptr<const Picture> picture) {
+  picture_ = std::move(picture);
+  if (!stretch_) TakeNaturalSize();
+  update();
+}
+
+void QtImageControl::SetToolTipText(const std::string& text) {
+  toolTipText_ = text;
+  const QString tip = QString::fromStdString(text);
+  setToolTip(Qt::mightBeRichText(tip) ? Qt::convertFromPlainText(tip) : tip);
+}
+
+void QtImageControl::SetVisible(bool visible) {
+  visible_ = visible;
+  setVisible(visible);
+}
+
+void QtImageControl::TakeNaturalSize() {
+  if (!picture_) return;
+  width_ = static_cast<float>(picture_->PixelsWide() * double{screen_.TwipsPerPixelX()});
+  height_ = static_cast<float>(picture_->PixelsHigh() * double{screen_.TwipsPerPixelY()});
+  Place();
+}
+
+QRect QtImageControl::DeviceRect() const {
+  const double tx = screen_.TwipsPerPixelX();
+  const double ty = screen_.TwipsPerPixelY();
+  return QRect(Whole(left_ / tx), Whole(top_ / ty), std::max(0, Whole(width_ / tx)),
+               std::max(0, Whole(height_ / ty)));
+}
+
+void QtImageControl::Place() {
+  setGeometry(Scaled(DeviceRect(), 1.0 / devicePixelRatioF()));
+}
+
+double QtImageControl::TwipsPerLogicalPixel() const {
+  return screen_.TwipsPerPixelX() * devicePixelRatioF();
+}
+
+QSize QtImageControl::DrawnSize() const {
+  if (stretch_ || !picture_) return DeviceRect().size();
+  return QSize(picture_->PixelsWide(), picture_->PixelsHigh());
+}
+
+// The part of the drawn picture that can be seen: inside the control and inside the
+// window, in device pixels from the control's top-left corner.
+QRect QtImageControl::VisiblePart(QSize drawnSize) const {
+  const double ratio = devicePixelRatioF();
+  QRect visible = QRect(QPoint(0, 0), drawnSize) & Scaled(rect(), ratio);
+  if (parentWidget() != nullptr) {
+    visible &= Scaled(parentWidget()->rect().translated(-pos()), ratio);
+  }
+  return visible;
+}
+
+void QtImageControl::paintEvent(QPaintEvent*) {
+  const auto picture = std::dynamic_pointer_cast<const QtPicture>(picture_);
+  if (!picture || picture->Pixels().isNull()) return;
+  const QSize drawnSize = DrawnSize();
+  const QRect visible = VisiblePart(drawnSize);
+  if (visible.isEmpty()) return;
+  if (drawing_.picture != picture_ || drawing_.drawnSize != drawnSize ||
+      drawing_.visible != visible) {
+    Draw(*picture, drawnSize, visible);
+  }
+  QPainter painter(this);
+  painter.drawPixmap(QPointF(drawing_.offset) / devicePixelRatioF(), drawing_.pixmap);
+}
+
+// Pixels that already have the drawn size are taken as they are; others are scaled
+// smoothly, the whole picture when all of it shows, else only the part that shows.
+void QtImageControl::Draw(const QtPicture& picture, QSize drawnSize, QRect visible) {
+  const QImage& pixels = picture.Pixels();
+  const QRect whole(QPoint(0, 0), drawnSize);
+  QImage drawn;
+  QPoint offset = visible.topLeft();
+  if (pixels.size() == drawnSize) {
+    drawn = visible == whole ? pixels : pixels.copy(visible);
+  } else if (visible == whole) {
+    drawn = pixels.scaled(drawnSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+  } else {
+    const double sx = static_cast<double>(pixels.width()) / drawnSize.width();
+    const double sy = static_cast<double>(pixels.height()) / drawnSize.height();
+    const QRect source =
+        QRectF(visible.x() * sx, visible.y() * sy, visible.width() * sx, visible.height() * sy)
+            .toAlignedRect() &
+        pixels.rect();
+    offset = QPoint(Whole(source.x() / sx), Whole(source.y() / sy));
+    const QSize size(Whole(source.width() / sx), Whole(source.height() / sy));
+    drawn = pixels.copy(source).scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+  }
+  drawing_.picture = picture_;
+  drawing_.drawnSize = drawnSize;
+  drawing_.visible = visible;
+  drawing_.offset = offset;
+  drawing_.pixmap = QPixmap::fromImage(std::move(drawn));
+  drawing_.pixmap.setDevicePixelRatio(devicePixelRatioF());
+}
+
+void QtImageControl::mousePressEvent(QMouseEvent* event) {
+  event->accept();
+}
+
+void QtImageControl::mouseReleaseEvent(QMouseEvent* event) {
+  event->accept();
+  const std::int16_t button = ButtonCodeOf(event->button());
+  if (button == 0) return;
+  const std::int16_t shift = ShiftMaskOf(event->modifiers());
+  const auto x = static_cast<float>(event->position().x() * TwipsPerLogicalPixel());
+  const auto y = static_cast<float>(event->position().y() * TwipsPerLogicalPixel());
+  dispatch_.Run([&](FormEvents& handlers) { handlers.SlideImage_MouseUp(button, shift, x, y); });
+}
+
+void QtImageControl::mouseDoubleClickEvent(QMouseEvent* event) {
+  event->accept();
+  if (event->button() != Qt::LeftButton) return;
+  dispatch_.Run([](FormEvents& handlers) { handlers.SlideImage_DblClick(); });
+}
+
+}  // namespace vistrama

@@ -1,0 +1,83 @@
+#pragma once
+
+#include <QPixmap>
+#include <QRect>
+#include <QWidget>
+#include <memory>
+#include <string>
+
+#include "platform/qt/event_dispatch.h"
+#include "platform/window_system.h"
+
+namespace vistrama {
+
+class QtPicture;
+
+// The image control: a child widget of the main window. It keeps the twips values it is
+// given and reports them back unchanged; it rounds them to pixels only to draw. With
+// Stretch off it takes its picture's natural size (one picture pixel per device pixel)
+// and draws the picture at that size; with Stretch on it keeps its size and draws the
+// picture scaled to it. The picture is scaled once for each placement and the result
+// kept, so painting only copies pixels; only the part inside the window is scaled.
+// Created with its design-time values: at 0, 0, 972 x 372 twips, no picture, Stretch
+// off, visible, no tooltip.
+class QtImageControl final : public QWidget, public ImageControl {
+ public:
+  QtImageControl(EventDispatch& dispatch, const Screen& screen, QWidget* parent);
+
+  float Width() const override { return width_; }
+  float Height() const override { return height_; }
+  float Top() const override { return top_; }
+  float Left() const override { return left_; }
+  void SetTop(float twips) override;
+  void SetLeft(float twips) override;
+  void SetWidth(float twips) override;
+  void SetHeight(float twips) override;
+  bool Stretch() const override { return stretch_; }
+  void SetStretch(bool stretch) override;
+  std::shared_ptr<const Picture> GetPicture() const override { return picture_; }
+  void SetPicture(std::shared_ptr<const Picture> picture) override;
+  std::string ToolTipText() const override { return toolTipText_; }
+  void SetToolTipText(const std::string& text) override;
+  bool Visible() const override { return visible_; }
+  void SetVisible(bool visible) override;
+
+  // The rectangle the control covers, in device pixels of its parent.
+  QRect DeviceRect() const;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
+
+ private:
+  struct Drawing {
+    std::shared_ptr<const Picture> picture;
+    QSize drawnSize;
+    QRect visible;
+    QPixmap pixmap;
+    QPoint offset;
+  };
+
+  void TakeNaturalSize();
+  void Place();
+  QSize DrawnSize() const;
+  QRect VisiblePart(QSize drawnSize) const;
+  void Draw(const QtPicture& picture, QSize drawnSize, QRect visible);
+  double TwipsPerLogicalPixel() const;
+
+  EventDispatch& dispatch_;
+  const Screen& screen_;
+  float top_ = 0;
+  float left_ = 0;
+  float width_ = 972;
+  float height_ = 372;
+  bool stretch_ = false;
+  bool visible_ = true;
+  std::shared_ptr<const Picture> picture_;
+  std::string toolTipText_;
+  Drawing drawing_;
+};
+
+}  // namespace vistrama

@@ -1,0 +1,118 @@
+#include "platform/qt/qt_main_window.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPalette>
+#include <algorithm>
+#include <cmath>
+
+#include "platform/qt/program_icon.h"
+#include "platform/qt/taskbar_hint.h"
+#include "platform/qt/virtual_keys.h"
+
+namespace vistrama {
+namespace {
+
+// The colour of a new window before the program sets one: the system's button face.
+constexpr std::int32_t kSystemButtonFace = static_cast<std::int32_t>(0x8000000F);
+
+int Whole(double pixels) {
+  return static_cast<int>(
+      std::floor(std::clamp(pixels, -double{QWIDGETSIZE_MAX}, double{QWIDGETSIZE_MAX}) + 0.5));
+}
+
+}  // namespace
+
+QtMainWindow::QtMainWindow(EventDispatch& dispatch, const Screen& screen)
+    : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint),
+      dispatch_(dispatch),
+      screen_(screen),
+      backColor_(kSystemButtonFace) {
+  setWindowTitle(QStringLiteral("Form1"));
+  setWindowIcon(ProgramIcon());
+  setFocusPolicy(Qt::StrongFocus);
+  setAutoFillBackground(true);
+  Place();
+  KeepOutOfTaskbar(*this);
+}
+
+void QtMainWindow::SetTop(float twips) {
+  top_ = twips;
+  Place();
+}
+
+void QtMainWindow::SetLeft(float twips) {
+  left_ = twips;
+  Place();
+}
+
+void QtMainWindow::SetWidth(float twips) {
+  width_ = twips;
+  Place();
+}
+
+void QtMainWindow::SetHeight(float twips) {
+  height_ = twips;
+  Place();
+}
+
+// Colours are Windows RGB values (red in the low byte); negative values name system
+// colours, which the platform's own window colour stands for.
+void QtMainWindow::SetBackColor(std::int32_t rgb) {
+  backColor_ = rgb;
+  QPalette colours = palette();
+  colours.setColor(QPalette::Window,
+                   rgb < 0 ? QPalette().color(QPalette::Window)
+                           : QColor(rgb & 0xFF, (rgb >> 8) & 0xFF, (rgb >> 16) & 0xFF));
+  setPalette(colours);
+}
+
+void QtMainWindow::Place() {
+  const double tx = screen_.TwipsPerPixelX() * devicePixelRatioF();
+  const double ty = screen_.TwipsPerPixelY() * devicePixelRatioF();
+  setGeometry(Whole(left_ / tx), Whole(top_ / ty), std::max(1, Whole(width_ / tx)),
+              std::max(1, Whole(height_ / ty)));
+}
+
+void QtMainWindow::ShowOverScreen() {
+  showFullScreen();
+  raise();
+  activateWindow();
+}
+
+// Without a window manager nobody gives a new window the keyboard; ask for it.
+void QtMainWindow::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  activateWindow();
+}
+
+void QtMainWindow::keyReleaseEvent(QKeyEvent* event) {
+  event->accept();
+  if (event->isAutoRepeat()) return;
+  std::int16_t keyCode = VirtualKeyOf(FactsOf(*event));
+  const std::int16_t shift = ShiftMaskOf(event->modifiers());
+  dispatch_.Run([&](FormEvents& handlers) { handlers.Form_KeyUp(keyCode, shift); });
+}
+
+void QtMainWindow::mousePressEvent(QMouseEvent* event) {
+  event->accept();
+}
+
+void QtMainWindow::mouseReleaseEvent(QMouseEvent* event) {
+  event->accept();
+  const std::int16_t button = ButtonCodeOf(event->button());
+  if (button == 0) return;
+  const std::int16_t shift = ShiftMaskOf(event->modifiers());
+  const double twips = screen_.TwipsPerPixelX() * devicePixelRatioF();
+  const auto x = static_cast<float>(event->position().x() * twips);
+  const auto y = static_cast<float>(event->position().y() * twips);
+  dispatch_.Run([&](FormEvents& handlers) { handlers.Form_MouseUp(button, shift, x, y); });
+}
+
+void QtMainWindow::mouseDoubleClickEvent(QMouseEvent* event) {
+  event->accept();
+  if (event->button() != Qt::LeftButton) return;
+  dispatch_.Run([](FormEvents& handlers) { handlers.Form_DblClick(); });
+}
+
+}  // namespace vistrama
