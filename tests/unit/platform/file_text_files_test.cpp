@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "failure_matchers.h"
-#include "scratch_folder.h"
+#include "doubles/scratch_folder.h"
 
 namespace vistrama {
 namespace {

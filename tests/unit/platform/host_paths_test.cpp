@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "scratch_folder.h"
+#include "doubles/scratch_folder.h"
 
 namespace vistrama {
 namespace {

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "platform/host_paths.h"
-#include "scratch_folder.h"
+#include "doubles/scratch_folder.h"
 
 namespace vistrama {
 namespace {
