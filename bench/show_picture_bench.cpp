@@ -1,0 +1,250 @@
+// Showing big pictures on a 1920 x 1080 screen: ShowPicture with the real loader and
+// image control, painting included; the loader alone; and, for comparison, Qt decoding
+// the same JPEG at full size. Peak memory is reported as the counter peak_rss_MiB, the
+// process's peak so far: run one benchmark per process (--benchmark_filter) to read it
+// for that benchmark alone.
+//
+// The pictures are made once, by a child run of this program, so that making them never
+// counts in the peak memory: a 6000 x 4000 JPEG (quality 90) and a 4000 x 3000 PNG, of a
+// plasma with translucent shapes and grain, which compress like photos.
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QImage>
+#include <QImageReader>
+#include <QPainter>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QWidget>
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "doubles/show_fixture.h"
+#include "platform/host_paths.h"
+#include "platform/qt/event_dispatch.h"
+#include "platform/qt/qt_image_control.h"
+#include "platform/qt/qt_picture_loader.h"
+#include "show/show_picture.h"
+
+namespace vistrama {
+namespace {
+
+const QSize kScreen(1920, 1080);
+constexpr float kTwipsPerPixel = 15;
+
+QString PictureFolder() {
+  return QDir::temp().filePath("vistrama-bench-pictures");
+}
+
+std::string PictureFile(const char* name) {
+  return QDir(PictureFolder()).filePath(name).toStdString();
+}
+
+// A diamond-square plasma, one channel at a time, on a square grid of 2^k + 1 points.
+std::vector<float> PlasmaChannel(int side, QRandomGenerator& random) {
+  const int last = side - 1;
+  std::vector<float> grid(static_cast<size_t>(side) * side);
+  auto at = [&](int x, int y) -> float& { return grid[static_cast<size_t>(y) * side + x]; };
+  for (const int y : {0, last}) {
+    for (const int x : {0, last}) at(x, y) = static_cast<float>(random.generateDouble());
+  }
+  auto jitter = [&](float amplitude) {
+    return amplitude * (static_cast<float>(random.generateDouble()) - 0.5f);
+  };
+  float amplitude = 0.6f;
+  for (int step = last; step > 1; step /= 2, amplitude *= 0.55f) {
+    const int half = step / 2;
+    for (int y = half; y < last; y += step) {
+      for (int x = half; x < last; x += step) {
+        at(x, y) = (at(x - half, y - half) + at(x + half, y - half) + at(x - half, y + half) +
+                    at(x + half, y + half)) /
+                       4 +
+                   jitter(amplitude);
+      }
+    }
+    for (int y = 0; y <= last; y += half) {
+      for (int x = (y / half) % 2 == 0 ? half : 0; x <= last; x += step) {
+        float sum = 0;
+        int count = 0;
+        auto add = [&](bool inside, int nx, int ny) {
+          if (!inside) return;
+          sum += at(nx, ny);
+          ++count;
+        };
+        add(x >= half, x - half, y);
+        add(x + half <= last, x + half, y);
+        add(y >= half, x, y - half);
+        add(y + half <= last, x, y + half);
+        at(x, y) = sum / static_cast<float>(count) + jitter(amplitude);
+      }
+    }
+  }
+  return grid;
+}
+
+QImage Plasma(QSize size, QRandomGenerator& random) {
+  int side = 2;
+  while (side < std::max(size.width(), size.height())) side *= 2;
+  ++side;
+  std::vector<float> channels[3];
+  for (auto& channel : channels) channel = PlasmaChannel(side, random);
+  QImage image(size, QImage::Format_RGB32);
+  for (int y = 0; y < size.height(); ++y) {
+    auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+    for (int x = 0; x < size.width(); ++x) {
+      int rgb[3];
+      for (int c = 0; c < 3; ++c) {
+        rgb[c] = std::clamp(static_cast<int>(channels[c][static_cast<size_t>(y) * side + x] * 255),
+                            0, 255);
+      }
+      line[x] = qRgb(rgb[0], rgb[1], rgb[2]);
+    }
+  }
+  return image;
+}
+
+// A quarter-size plasma with translucent ellipses, enlarged smoothly, with grain.
+QImage PhotoLike(QSize size, quint32 seed) {
+  QRandomGenerator random(seed);
+  QImage small = Plasma(size / 4, random);
+  QPainter painter(&small);
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.setPen(Qt::NoPen);
+  for (int i = 0; i < 7; ++i) {
+    painter.setBrush(QColor(random.bounded(256), random.bounded(256), random.bounded(256),
+                            90 + random.bounded(130)));
+    painter.drawEllipse(QPointF(random.bounded(small.width()), random.bounded(small.height())),
+                        small.width() * (0.04 + random.bounded(0.18)),
+                        small.height() * (0.04 + random.bounded(0.2)));
+  }
+  painter.end();
+  QImage photo = small.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                     .convertToFormat(QImage::Format_RGB32);
+  quint32 state = seed;
+  auto next = [&state] { return (state = state * 1664525u + 1013904223u) >> 24; };
+  for (int y = 0; y < size.height(); ++y) {
+    uchar* line = photo.scanLine(y);
+    for (int x = 0; x < size.width() * 4; ++x) {
+      if (x % 4 == 3) continue;
+      const int grain = (static_cast<int>(next()) + static_cast<int>(next()) - 255) / 14;
+      line[x] = static_cast<uchar>(std::clamp(line[x] + grain, 0, 255));
+    }
+  }
+  return photo;
+}
+
+int MakePictures(const QString& folder) {
+  QDir().mkpath(folder);
+  const bool made = PhotoLike({6000, 4000}, 1).save(folder + "/photo.jpg", "jpeg", 90) &&
+                    PhotoLike({4000, 3000}, 2).save(folder + "/photo.png", "png");
+  return made ? 0 : 1;
+}
+
+void EnsurePictures() {
+  const QString folder = PictureFolder();
+  if (QFileInfo::exists(folder + "/photo.jpg") && QFileInfo::exists(folder + "/photo.png")) {
+    return;
+  }
+  if (QProcess::execute(QCoreApplication::applicationFilePath(), {"--make-pictures", folder})) {
+    std::fprintf(stderr, "could not make the pictures in %s\n", qPrintable(folder));
+    std::exit(1);
+  }
+}
+
+double PeakRssMiB() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return static_cast<double>(usage.ru_maxrss) / 1024.0;
+}
+
+void Report(benchmark::State& state) {
+  state.counters["peak_rss_MiB"] = PeakRssMiB();
+}
+
+void BM_LoadPicture(benchmark::State& state, const char* name) {
+  EnsurePictures();
+  QtPictureLoader loader(kScreen);
+  const std::string path = ToWindowsView(PictureFile(name));
+  for (auto _ : state) benchmark::DoNotOptimize(loader.LoadPicture(path));
+  Report(state);
+}
+
+void BM_FullSizeDecode(benchmark::State& state, const char* name) {
+  EnsurePictures();
+  const QString path = QString::fromStdString(PictureFile(name));
+  for (auto _ : state) {
+    QImageReader reader(path);
+    benchmark::DoNotOptimize(reader.read());
+  }
+  Report(state);
+}
+
+// The show's screen: 1920 x 1080 pixels at 15 twips a pixel.
+testing::FakeScreen BenchScreen() {
+  testing::FakeScreen screen;
+  screen.width = static_cast<float>(kScreen.width()) * kTwipsPerPixel;
+  screen.height = static_cast<float>(kScreen.height()) * kTwipsPerPixel;
+  return screen;
+}
+
+// ShowPicture on the real loader and image control, then the window painted into an
+// image the size of the screen.
+void BM_ShowPicture(benchmark::State& state, const char* name) {
+  EnsurePictures();
+  testing::FakeProcess process;
+  testing::FakeDialogs dialogs;
+  testing::FakeTextFiles files;
+  testing::AlreadyRegisteredApi api;
+  testing::FakeScreen screen = BenchScreen();
+  QtPictureLoader pictures(kScreen);
+  Show show{ShowState{}, Platform{process, dialogs, files, pictures, screen, api}};
+  show.State.ScreenPixelsWide = kScreen.width();
+  show.State.ScreenPixelsHigh = kScreen.height();
+  show.State.DrivePrefix = ToWindowsView(PictureFolder().toStdString());
+  show.State.PictureCount = 1;
+  show.State.PictureNames.Append(name);
+  show.State.PictureTips.Append("A photograph");
+
+  EventDispatch dispatch(dialogs, [](ExitStatus) {});
+  QWidget window;
+  window.setGeometry(QRect(QPoint(0, 0), kScreen));
+  window.setAutoFillBackground(true);
+  window.setPalette(QPalette(Qt::black));
+  QtImageControl image(dispatch, screen, &window);
+  QImage painted(kScreen, QImage::Format_RGB32);
+  for (auto _ : state) {
+    ShowPicture(show, image, 1);
+    window.render(&painted);
+    benchmark::DoNotOptimize(painted.constBits());
+  }
+  Report(state);
+}
+
+BENCHMARK_CAPTURE(BM_ShowPicture, jpeg_6000x4000, "photo.jpg")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ShowPicture, png_4000x3000, "photo.png")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_LoadPicture, jpeg_6000x4000, "photo.jpg")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_LoadPicture, png_4000x3000, "photo.png")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_FullSizeDecode, jpeg_6000x4000, "photo.jpg")->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace vistrama
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  if (argc == 3 && std::strcmp(argv[1], "--make-pictures") == 0) {
+    return vistrama::MakePictures(QString::fromLocal8Bit(argv[2]));
+  }
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QImage>
+#include <QImageIOHandler>
+#include <QSize>
+
+namespace vistrama {
+
+// Whether a picture stored with `transformation` stands on its side: its upright width is
+// its stored height.
+bool IsTurned(QImageIOHandler::Transformations transformation);
+
+// `size` with its sides swapped when `turned`.
+QSize Turned(QSize size, bool turned);
+
+// The stored pixels put upright: mirrored and flipped first, then turned a quarter
+// clockwise, as the EXIF orientation prescribes.
+QImage Upright(QImage stored, QImageIOHandler::Transformations transformation);
+
+}  // namespace vistrama

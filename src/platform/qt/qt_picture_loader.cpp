@@ -1,0 +1,126 @@
+#include "platform/qt/qt_picture_loader.h"
+
+#include <QFile>
+#include <QImageReader>
+#include <utility>
+
+#include "platform/failure.h"
+#include "platform/host_paths.h"
+#include "platform/qt/picture_file.h"
+#include "platform/qt/picture_fit.h"
+#include "platform/qt/picture_jpeg_layout.h"
+#include "platform/qt/picture_orientation.h"
+#include "platform/qt/picture_scaling.h"
+#include "platform/qt/qt_picture.h"
+
+namespace vistrama {
+namespace {
+
+// Memory limits that let photos and scans through (a 16000 x 12000 JPEG, an 8000 x 6000 or
+// a 12000 x 9000 PNG) and keep a hostile header from taking more than about 300 MB:
+// - a natural size of at most 2^28 pixels, about 16000 x 16000, checked before decoding;
+// - Qt's allocation limit for the decoded pixels, which Qt counts at 4 bytes a pixel:
+//   8000 x 6000 pixels need 183 MiB;
+// - the coefficients that a progressive JPEG keeps in memory while it is decoded.
+constexpr qint64 kMostPixels = qint64{1} << 28;
+constexpr int kAllocationLimitMiB = 192;
+constexpr qint64 kMostCoefficientBytes = qint64{160} << 20;
+
+[[noreturn]] void RaiseInvalidPicture() {
+  Raise(FailureNumber::InvalidPicture);
+}
+
+void RequirePlausibleSize(QSize size) {
+  if (size.width() <= 0 || size.height() <= 0 ||
+      qint64{size.width()} * size.height() > kMostPixels) {
+    RaiseInvalidPicture();
+  }
+}
+
+bool IsJpeg(QIODevice& file) {
+  return file.peek(3) == QByteArrayLiteral("\xFF\xD8\xFF");
+}
+
+// A JPEG that is cut short decodes without complaint, the missing part grey; its markers
+// tell it, and they tell how much memory a progressive JPEG will hold.
+void RequireSoundJpeg(QIODevice& file) {
+  const JpegLayout layout = ReadJpegLayout(file);
+  if (!layout.complete || layout.coefficientBytes > kMostCoefficientBytes) RaiseInvalidPicture();
+}
+
+// JPEG (scaled while its blocks are decoded) and 32-bit PNG (averaged down row by row)
+// decode straight to a smaller size; other pictures are decoded whole.
+bool DecodesScaled(QImageReader& reader) {
+  if (reader.format() == "jpeg") return true;
+  const QImage::Format format = reader.imageFormat();
+  return reader.format() == "png" &&
+         (format == QImage::Format_RGB32 || format == QImage::Format_ARGB32);
+}
+
+// Scaling comes before the orientation is applied, so that only the small picture turns.
+class PictureDecoder {
+ public:
+  PictureDecoder(QIODevice& file, QSize screenPixels) : reader_(&file), screen_(screenPixels) {
+    reader_.setDecideFormatFromContent(true);
+    reader_.setAutoTransform(false);
+    transformation_ = reader_.transformation();
+  }
+
+  std::shared_ptr<const QtPicture> Decode() {
+    if (DecodesScaled(reader_)) return DecodeScaled();
+    if (reader_.size().isValid()) RequirePlausibleSize(reader_.size());
+    QImage stored = Read();
+    RequirePlausibleSize(stored.size());
+    const QSize natural = Turned(stored.size(), IsTurned(transformation_));
+    return Finish(std::move(stored), natural);
+  }
+
+ private:
+  std::shared_ptr<const QtPicture> DecodeScaled() {
+    const QSize stored = reader_.size();
+    RequirePlausibleSize(stored);
+    const QSize natural = Turned(stored, IsTurned(transformation_));
+    const QSize drawn = DrawnPictureSize(natural, screen_);
+    if (drawn != natural) reader_.setScaledSize(Turned(drawn, IsTurned(transformation_)));
+    return Finish(Read(), natural);
+  }
+
+  QImage Read() {
+    QImage stored = reader_.read();
+    if (stored.isNull()) RaiseInvalidPicture();
+    return stored;
+  }
+
+  std::shared_ptr<const QtPicture> Finish(QImage stored, QSize natural) {
+    const QSize drawn = Turned(DrawnPictureSize(natural, screen_), IsTurned(transformation_));
+    QImage pixels = Upright(ScaledForScreen(std::move(stored), drawn), transformation_);
+    return std::make_shared<const QtPicture>(natural, std::move(pixels));
+  }
+
+  QImageReader reader_;
+  QSize screen_;
+  QImageIOHandler::Transformations transformation_;
+};
+
+std::shared_ptr<const QtPicture> LoadFromHost(const std::string& hostPath, QSize screenPixels) {
+  const std::unique_ptr<QFile> file = OpenPictureFile(hostPath);
+  if (file->size() == 0) RaiseInvalidPicture();
+  if (IsJpeg(*file)) RequireSoundJpeg(*file);
+  return PictureDecoder(*file, screenPixels).Decode();
+}
+
+}  // namespace
+
+QtPictureLoader::QtPictureLoader(QSize screenPixels) : screenPixels_(screenPixels) {
+  QImageReader::setAllocationLimit(kAllocationLimitMiB);
+}
+
+std::shared_ptr<const Picture> QtPictureLoader::LoadPicture(const std::string& path) {
+  try {
+    return LoadFromHost(ToHostPath(path), screenPixels_);
+  } catch (...) {
+    throw CurrentFailure();
+  }
+}
+
+}  // namespace vistrama

@@ -1,0 +1,360 @@
+#include "platform/qt/qt_picture_loader.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QBuffer>
+#include <QByteArray>
+#include <QColor>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QImageWriter>
+#include <QPainter>
+#include <QTemporaryDir>
+#include <QtEndian>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "platform/host_paths.h"
+#include "platform/qt/qt_picture.h"
+#include "unit/platform/failure_matchers.h"
+
+namespace vistrama {
+namespace {
+
+using testing::FailureNumberOf;
+using testing::NumberOf;
+
+const QSize kScreen(800, 600);
+
+// A picture with some detail: left half red, right half blue, a white band across the
+// top, so that a turn or a mirror shows.
+QImage Marked(QSize size, QImage::Format format = QImage::Format_RGB32) {
+  QImage image(size, QImage::Format_ARGB32);
+  image.fill(Qt::blue);
+  QPainter painter(&image);
+  painter.fillRect(0, 0, size.width() / 2, size.height(), Qt::red);
+  painter.fillRect(0, 0, size.width(), size.height() / 8, Qt::white);
+  painter.end();
+  if (format == QImage::Format_Indexed8) {
+    return image.convertToFormat(format, {qRgb(255, 0, 0), qRgb(0, 0, 255), qRgb(255, 255, 255)});
+  }
+  return image.convertToFormat(format);
+}
+
+// Within what lossy compression and averaging may change.
+void ExpectNear(QColor actual, QColor expected) {
+  EXPECT_NEAR(actual.red(), expected.red(), 40) << actual.name().toStdString();
+  EXPECT_NEAR(actual.green(), expected.green(), 40) << actual.name().toStdString();
+  EXPECT_NEAR(actual.blue(), expected.blue(), 40) << actual.name().toStdString();
+}
+
+QByteArray Encoded(const QImage& image, const char* format, bool progressive = false) {
+  QBuffer buffer;
+  buffer.open(QIODevice::WriteOnly);
+  QImageWriter writer(&buffer, format);
+  writer.setQuality(90);
+  writer.setProgressiveScanWrite(progressive);
+  EXPECT_TRUE(writer.write(image)) << format;
+  return buffer.data();
+}
+
+std::uint32_t Crc32(const QByteArray& bytes) {
+  std::uint32_t crc = 0xFFFFFFFFu;
+  for (const char byte : bytes) {
+    crc ^= static_cast<std::uint8_t>(byte);
+    for (int bit = 0; bit < 8; ++bit) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+  }
+  return ~crc;
+}
+
+QByteArray BigEndian32(std::uint32_t value) {
+  QByteArray bytes(4, '\0');
+  qToBigEndian(value, bytes.data());
+  return bytes;
+}
+
+// A PNG that ends after its header chunk.
+QByteArray PngHeader(std::uint32_t width, std::uint32_t height, char colourType) {
+  const QByteArray body = QByteArray("IHDR") + BigEndian32(width) + BigEndian32(height) +
+                          QByteArray(1, 8) + QByteArray(1, colourType) + QByteArray(3, '\0');
+  return QByteArray("\x89PNG\r\n\x1a\n", 8) + BigEndian32(13) + body + BigEndian32(Crc32(body));
+}
+
+// A GIF with one white 1 x 1 frame on a logical screen of the given size.
+QByteArray Gif(std::uint16_t width, std::uint16_t height) {
+  QByteArray bytes("GIF89a");
+  for (const std::uint16_t side : {width, height}) {
+    bytes.append(static_cast<char>(side & 0xFF)).append(static_cast<char>(side >> 8));
+  }
+  bytes.append("\x80\x00\x00\x00\x00\x00\xff\xff\xff", 9);
+  bytes.append("\x2c\x00\x00\x00\x00\x01\x00\x01\x00\x00", 10);
+  bytes.append("\x02\x02\x44\x01\x00\x3b", 6);
+  return bytes;
+}
+
+// The JPEG with its frame header claiming another size.
+QByteArray WithFrameSize(QByteArray jpeg, std::uint16_t width, std::uint16_t height) {
+  for (qsizetype at = 2; at + 9 < jpeg.size(); ++at) {
+    const auto code = static_cast<std::uint8_t>(jpeg[at + 1]);
+    if (jpeg[at] == '\xFF' && (code == 0xC0 || code == 0xC2)) {
+      qToBigEndian(height, jpeg.data() + at + 5);
+      qToBigEndian(width, jpeg.data() + at + 7);
+      return jpeg;
+    }
+  }
+  ADD_FAILURE() << "no frame header";
+  return jpeg;
+}
+
+// The JPEG with an EXIF segment that gives its orientation, right after start of image.
+QByteArray WithOrientation(const QByteArray& jpeg, std::uint16_t orientation) {
+  QByteArray tiff("II*\x00\x08\x00\x00\x00\x01\x00", 10);
+  tiff.append("\x12\x01\x03\x00\x01\x00\x00\x00", 8);
+  tiff.append(static_cast<char>(orientation)).append(QByteArray(7, '\0'));
+  const QByteArray payload = QByteArray("Exif\0\0", 6) + tiff;
+  QByteArray segment("\xFF\xE1", 2);
+  segment.append(static_cast<char>((payload.size() + 2) >> 8));
+  segment.append(static_cast<char>((payload.size() + 2) & 0xFF));
+  return jpeg.left(2) + segment + payload + jpeg.mid(2);
+}
+
+class PictureLoaderTest : public ::testing::Test {
+ public:
+  std::string Write(const QString& name, const QByteArray& bytes) {
+    QFile file(folder.filePath(name));
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+    return Path(name);
+  }
+
+  // The Windows form of the path, as the show holds it.
+  std::string Path(const QString& name) const {
+    return ToWindowsView(folder.filePath(name).toStdString());
+  }
+
+  std::string Folder(const QString& name) {
+    EXPECT_TRUE(QDir(folder.path()).mkdir(name));
+    return Path(name);
+  }
+
+  std::shared_ptr<const QtPicture> Load(const std::string& path, QSize screen = kScreen) {
+    QtPictureLoader loader(screen);
+    auto picture = std::dynamic_pointer_cast<const QtPicture>(loader.LoadPicture(path));
+    EXPECT_NE(picture, nullptr);
+    return picture;
+  }
+
+  QTemporaryDir folder;
+};
+
+struct SizeCase {
+  const char* name;
+  const char* format;
+  QSize stored;
+  QImage::Format storedFormat;
+  QSize pixels;
+  QImage::Format pixelFormat;
+};
+
+void PrintTo(const SizeCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class PictureSizeTest : public PictureLoaderTest, public ::testing::WithParamInterface<SizeCase> {};
+
+// On an 800 x 600 screen: the natural size is the picture's own; the pixels have the size
+// the show draws the picture at, in a format that paints fast.
+TEST_P(PictureSizeTest, GivesNaturalSizeAndPixelsAtDrawnSize) {
+  const SizeCase& c = GetParam();
+  const QImage stored = Marked(c.stored, c.storedFormat);
+  const auto picture = Load(Write(QString("p.%1").arg(c.name), Encoded(stored, c.format)));
+  EXPECT_EQ(picture->NaturalSize(), c.stored);
+  EXPECT_EQ(picture->PixelsWide(), c.stored.width());
+  EXPECT_EQ(picture->PixelsHigh(), c.stored.height());
+  const QImage& pixels = picture->Pixels();
+  ASSERT_EQ(pixels.size(), c.pixels);
+  EXPECT_EQ(pixels.format(), c.pixelFormat);
+  for (const double across : {0.25, 0.75}) {
+    ExpectNear(
+        pixels.pixelColor(static_cast<int>(c.pixels.width() * across), c.pixels.height() / 2),
+        stored.pixelColor(static_cast<int>(c.stored.width() * across), c.stored.height() / 2));
+  }
+}
+
+constexpr auto kRgb = QImage::Format_RGB32;
+constexpr auto kArgb = QImage::Format_ARGB32_Premultiplied;
+
+INSTANTIATE_TEST_SUITE_P(
+    Formats, PictureSizeTest,
+    ::testing::Values(
+        SizeCase{"small_png", "png", {640, 480}, kRgb, {640, 480}, kRgb},
+        SizeCase{"screen_sized_jpeg", "jpeg", {800, 600}, kRgb, {800, 600}, kRgb},
+        SizeCase{"large_jpeg", "jpeg", {2400, 1800}, kRgb, {800, 600}, kRgb},
+        SizeCase{"tall_jpeg", "jpeg", {600, 1000}, kRgb, {360, 600}, kRgb},
+        SizeCase{"large_png", "png", {1600, 1200}, kRgb, {800, 600}, kRgb},
+        SizeCase{"png_with_alpha", "png", {1600, 1200}, QImage::Format_ARGB32, {800, 600}, kArgb},
+        SizeCase{"grey_png", "png", {2400, 1800}, QImage::Format_Grayscale8, {800, 600}, kRgb},
+        SizeCase{"palette_png", "png", {1700, 1300}, QImage::Format_Indexed8, {800, 612}, kRgb},
+        SizeCase{"overflowing_bmp", "bmp", {1000, 900}, kRgb, {800, 720}, kRgb},
+        SizeCase{"square_webp", "webp", {700, 700}, kRgb, {800, 800}, kRgb},
+        SizeCase{"large_tiff", "tiff", {1600, 1200}, kRgb, {800, 600}, kRgb},
+        SizeCase{"ico", "ico", {64, 48}, kArgb, {64, 48}, kArgb}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PictureLoaderTest, TellsTheFormatByContentNotByName) {
+  const auto picture = Load(Write("really_a_png.jpg", Encoded(Marked({30, 20}), "png")));
+  EXPECT_EQ(picture->NaturalSize(), QSize(30, 20));
+}
+
+TEST_F(PictureLoaderTest, GifGivesItsLogicalScreen) {
+  const auto picture = Load(Write("frame.gif", Gif(300, 200)));
+  EXPECT_EQ(picture->NaturalSize(), QSize(300, 200));
+  EXPECT_EQ(picture->Pixels().size(), QSize(300, 200));
+}
+
+TEST_F(PictureLoaderTest, LargeJpegHeaderWithinLimitsDecodesScaled) {
+  const QByteArray small = Encoded(Marked({64, 48}), "jpeg");
+  const auto picture = Load(Write("scan.jpg", WithFrameSize(small, 16000, 12000)));
+  EXPECT_EQ(picture->NaturalSize(), QSize(16000, 12000));
+  EXPECT_EQ(picture->Pixels().size(), QSize(800, 600));
+}
+
+struct OrientationCase {
+  QSize screen;
+  QSize pixels;
+};
+
+void PrintTo(const OrientationCase& c, std::ostream* out) {
+  *out << c.screen.width() << "x" << c.screen.height();
+}
+
+class PictureOrientationTest : public PictureLoaderTest,
+                               public ::testing::WithParamInterface<OrientationCase> {};
+
+// Orientation 6: the stored picture is turned a quarter clockwise to stand upright, so
+// its left half (red) comes on top and its top band (white) on the right.
+TEST_P(PictureOrientationTest, TurnsExifOrientedJpegUpright) {
+  const QByteArray stored = Encoded(Marked({1200, 800}), "jpeg");
+  const auto picture = Load(Write("turned.jpg", WithOrientation(stored, 6)), GetParam().screen);
+  EXPECT_EQ(picture->NaturalSize(), QSize(800, 1200));
+  const QImage& pixels = picture->Pixels();
+  ASSERT_EQ(pixels.size(), GetParam().pixels);
+  const int w = pixels.width();
+  const int h = pixels.height();
+  EXPECT_GT(pixels.pixelColor(w / 3, h / 4).red(), 200);
+  EXPECT_LT(pixels.pixelColor(w / 3, h / 4).blue(), 60);
+  EXPECT_GT(pixels.pixelColor(w / 3, h * 3 / 4).blue(), 200);
+  EXPECT_EQ(pixels.pixelColor(w - 2, h * 3 / 4), QColor(Qt::white));
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, PictureOrientationTest,
+                         ::testing::Values(OrientationCase{{2000, 2000}, {800, 1200}},
+                                           OrientationCase{{800, 600}, {400, 600}}));
+
+TEST_F(PictureLoaderTest, ReadsTheFileAgainAtEveryLoad) {
+  const std::string path = Write("changing.png", Encoded(Marked({40, 30}), "png"));
+  QtPictureLoader loader(kScreen);
+  EXPECT_EQ(loader.LoadPicture(path)->PixelsWide(), 40);
+  Write("changing.png", Encoded(Marked({50, 30}), "png"));
+  EXPECT_EQ(loader.LoadPicture(path)->PixelsWide(), 50);
+}
+
+struct FailureCase {
+  const char* name;
+  std::function<std::string(PictureLoaderTest&)> make;
+  FailureNumber number;
+};
+
+void PrintTo(const FailureCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class PictureFailureTest : public PictureLoaderTest,
+                           public ::testing::WithParamInterface<FailureCase> {};
+
+QByteArray FirstPart(const QByteArray& bytes) {
+  return bytes.left(bytes.size() * 2 / 3);
+}
+
+QByteArray Photo() {
+  return Encoded(Marked({320, 240}), "jpeg");
+}
+QByteArray ProgressivePhoto() {
+  return Encoded(Marked({320, 240}), "jpeg", true);
+}
+
+const FailureCase kFailureCases[] = {
+    {"missing_file", [](auto& t) { return t.Path("none.jpg"); }, FailureNumber::FileNotFound},
+    {"missing_folder", [](auto& t) { return t.Path("none/x.jpg"); }, FailureNumber::PathNotFound},
+    {"file_as_folder",
+     [](auto& t) {
+       t.Write("plain.jpg", Photo());
+       return t.Path("plain.jpg/x.jpg");
+     },
+     FailureNumber::PathNotFound},
+    {"symbolic_link_loop",
+     [](auto& t) {
+       ::symlink("loop.jpg", t.folder.filePath("loop.jpg").toLocal8Bit().constData());
+       return t.Path("loop.jpg");
+     },
+     FailureNumber::PathNotFound},
+    {"folder", [](auto& t) { return t.Folder("x.jpg"); }, FailureNumber::PathFileAccessError},
+    {"no_permission",
+     [](auto& t) {
+       const std::string path = t.Write("locked.jpg", Photo());
+       ::chmod(t.folder.filePath("locked.jpg").toLocal8Bit().constData(), 0);
+       return path;
+     },
+     FailureNumber::PermissionDenied},
+    {"zero_bytes", [](auto& t) { return t.Write("empty.jpg", {}); }, FailureNumber::InvalidPicture},
+    {"text_named_jpg", [](auto& t) { return t.Write("notes.jpg", "Dear diary,\r\n"); },
+     FailureNumber::InvalidPicture},
+    {"truncated_jpeg", [](auto& t) { return t.Write("cut.jpg", FirstPart(Photo())); },
+     FailureNumber::InvalidPicture},
+    {"truncated_progressive_jpeg",
+     [](auto& t) { return t.Write("cut.jpg", FirstPart(ProgressivePhoto())); },
+     FailureNumber::InvalidPicture},
+    {"truncated_png",
+     [](auto& t) {
+       return t.Write("cut.png", FirstPart(Encoded(Marked({320, 240}), "png")));
+     },
+     FailureNumber::InvalidPicture},
+    {"huge_jpeg_header",
+     [](auto& t) { return t.Write("huge.jpg", WithFrameSize(Photo(), 50000, 50000)); },
+     FailureNumber::InvalidPicture},
+    {"progressive_jpeg_too_large_to_hold",
+     [](auto& t) { return t.Write("huge.jpg", WithFrameSize(ProgressivePhoto(), 16000, 16000)); },
+     FailureNumber::InvalidPicture},
+    {"zero_high_jpeg_header",
+     [](auto& t) { return t.Write("flat.jpg", WithFrameSize(Photo(), 320, 0)); },
+     FailureNumber::InvalidPicture},
+    {"huge_png_header", [](auto& t) { return t.Write("huge.png", PngHeader(50000, 50000, 2)); },
+     FailureNumber::InvalidPicture},
+    {"huge_grey_png_header",
+     [](auto& t) { return t.Write("huge.png", PngHeader(50000, 50000, 0)); },
+     FailureNumber::InvalidPicture},
+    {"huge_gif_screen", [](auto& t) { return t.Write("huge.gif", Gif(50000, 50000)); },
+     FailureNumber::InvalidPicture},
+};
+
+TEST_P(PictureFailureTest, RaisesItsFailure) {
+  if (std::string(GetParam().name) == "no_permission" && ::geteuid() == 0) {
+    GTEST_SKIP() << "permissions do not bind the super-user";
+  }
+  const std::string path = GetParam().make(*this);
+  QtPictureLoader loader(kScreen);
+  EXPECT_EQ(FailureNumberOf([&] { loader.LoadPicture(path); }), NumberOf(GetParam().number));
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, PictureFailureTest, ::testing::ValuesIn(kFailureCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace vistrama
