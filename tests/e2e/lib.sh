@@ -1,0 +1,234 @@
+# Shared helpers of the end-to-end tests: a private X server, the program under test in
+# throw-away folders, screenshots and pixel checks, keys and clicks. Source it from a
+# test script; VISTRAMA_BIN names the executable.
+set -euo pipefail
+
+: "${VISTRAMA_BIN:?VISTRAMA_BIN must name the vistrama executable}"
+
+E2E_TMP=$(mktemp -d /tmp/vistrama-e2e.XXXXXX)
+E2E_PIDS=()
+SHOW_PID=
+SHOW_STATUS=
+
+# ImageMagick by its full path: another convert may stand earlier on PATH.
+E2E_CONVERT=/usr/bin/convert
+E2E_IMPORT=/usr/bin/import
+
+e2e_cleanup() {
+  local pid
+  for pid in ${SHOW_PID:-} "${E2E_PIDS[@]}"; do
+    kill "$pid" 2>/dev/null || true
+  done
+  for pid in ${SHOW_PID:-} "${E2E_PIDS[@]}"; do
+    wait "$pid" 2>/dev/null || true
+  done
+  rm -rf "$E2E_TMP"
+}
+trap e2e_cleanup EXIT
+
+e2e_fail() {
+  echo "FAIL: $*" >&2
+  if [[ -s "$E2E_TMP/show.log" ]]; then
+    echo "--- program output" >&2
+    cat "$E2E_TMP/show.log" >&2
+  fi
+  exit 1
+}
+
+e2e_pass() { echo "ok: $*"; }
+
+# Starts Xvfb on a free display at WIDTHxHEIGHT and points DISPLAY at it.
+e2e_start_x() {
+  local size=$1 displayFile="$E2E_TMP/display" i
+  Xvfb -displayfd 9 -screen 0 "${size}x24" -nolisten tcp -noreset 9>"$displayFile" \
+    >"$E2E_TMP/xvfb.log" 2>&1 &
+  E2E_PIDS+=($!)
+  for ((i = 0; i < 100; i++)); do
+    if [[ -s "$displayFile" ]]; then
+      export DISPLAY=":$(tr -d '[:space:]' <"$displayFile")"
+      unset WAYLAND_DISPLAY QT_QPA_PLATFORM
+      return 0
+    fi
+    sleep 0.1
+  done
+  e2e_fail "Xvfb did not start: $(cat "$E2E_TMP/xvfb.log")"
+}
+
+# Starts openbox on the display and waits until it manages windows.
+e2e_start_wm() {
+  openbox --sm-disable >"$E2E_TMP/openbox.log" 2>&1 &
+  E2E_PIDS+=($!)
+  local i
+  for ((i = 0; i < 100; i++)); do
+    if xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; then return 0; fi
+    sleep 0.1
+  done
+  e2e_fail "openbox did not start"
+}
+
+# The program's folder (where Index.vtm is read), its lock file and the shell's data
+# folders all lie in the test's own folder, never in the real home.
+e2e_setup_program() {
+  export VISTRAMA_PROGRAM_FOLDER="$E2E_TMP/program"
+  export VISTRAMA_LOCK_FILE="$E2E_TMP/vistrama.lock"
+  export XDG_DATA_HOME="$E2E_TMP/data"
+  export XDG_CONFIG_HOME="$E2E_TMP/config"
+  export XDG_RUNTIME_DIR="$E2E_TMP/runtime"
+  mkdir -p "$VISTRAMA_PROGRAM_FOLDER" "$XDG_DATA_HOME" "$XDG_CONFIG_HOME" "$XDG_RUNTIME_DIR"
+  chmod 700 "$XDG_RUNTIME_DIR"
+  E2E_PICTURES="$E2E_TMP/pictures"
+  mkdir -p "$E2E_PICTURES"
+}
+
+# The Windows form of a host path, as the show sees it: C: stands for the root.
+e2e_windows_path() { printf '%s' "${1//\//\\}"; }
+
+# Writes Index.vtm into the program's folder: the header fields given, then the
+# pictures folder, then one record per picture name (caption "Picture <n>").
+#   e2e_write_index "False,3,False,0," a.png b.png
+e2e_write_index() {
+  local header=$1 n=0 name
+  shift
+  {
+    printf '%s\r\n' "$header"
+    printf '%s,\r\n' "$(e2e_windows_path "$E2E_PICTURES")"
+    for name in "$@"; do
+      n=$((n + 1))
+      printf '%s,"Picture %d"\r\n' "$name" "$n"
+    done
+  } >"$VISTRAMA_PROGRAM_FOLDER/Index.vtm"
+}
+
+# A PNG picture of WIDTHxHEIGHT filled with FILL inside a BORDER-coloured frame of
+# FRAME pixels: sharp edges that tell exactly where the picture is drawn.
+e2e_make_picture() {
+  local name=$1 width=$2 height=$3 fill=$4 border=$5 frame=${6:-20}
+  "$E2E_CONVERT" -size "${width}x${height}" "xc:$border" -fill "$fill" \
+    -draw "rectangle $frame,$frame $((width - frame - 1)),$((height - frame - 1))" \
+    "PNG24:$E2E_PICTURES/$name"
+}
+
+# Starts the program with the given arguments in the background.
+e2e_start_show() {
+  local started
+  started=$(date +%s.%N)
+  "$VISTRAMA_BIN" "$@" >"$E2E_TMP/show.log" 2>&1 &
+  SHOW_PID=$!
+  SHOW_STARTED=$started
+}
+
+# Waits for the program to end and sets SHOW_STATUS; fails after TIMEOUT seconds.
+e2e_wait_exit() {
+  local timeout=${1:-10} i
+  for ((i = 0; i < timeout * 20; i++)); do
+    if ! kill -0 "$SHOW_PID" 2>/dev/null; then
+      SHOW_STATUS=0
+      wait "$SHOW_PID" || SHOW_STATUS=$?
+      SHOW_PID=
+      return 0
+    fi
+    sleep 0.05
+  done
+  e2e_fail "the program still runs after ${timeout}s"
+}
+
+e2e_expect_exit() {
+  local expected=$1 timeout=${2:-10}
+  e2e_wait_exit "$timeout"
+  [[ "$SHOW_STATUS" == "$expected" ]] || e2e_fail "exit status $SHOW_STATUS, expected $expected"
+}
+
+e2e_expect_running() {
+  kill -0 "$SHOW_PID" 2>/dev/null || e2e_fail "the program has ended: $*"
+}
+
+# The ids of the visible windows whose title matches the extended regular expression.
+e2e_windows_named() { xdotool search --onlyvisible --name "$1" 2>/dev/null || true; }
+
+# Waits for a visible window whose title matches and prints its id.
+e2e_wait_window() {
+  local pattern=$1 timeout=${2:-10} i ids
+  for ((i = 0; i < timeout * 10; i++)); do
+    ids=$(e2e_windows_named "$pattern")
+    if [[ -n "$ids" ]]; then
+      printf '%s\n' "$ids" | head -n 1
+      return 0
+    fi
+    kill -0 "$SHOW_PID" 2>/dev/null || e2e_fail "the program ended before a window \"$pattern\" appeared"
+    sleep 0.1
+  done
+  e2e_fail "no window \"$pattern\" within ${timeout}s"
+}
+
+# Waits for the show's window and for it to be drawn and have the keyboard.
+e2e_wait_show_window() {
+  SHOW_WINDOW=$(e2e_wait_window '^Form1$' "${1:-10}")
+  local i
+  for ((i = 0; i < 50; i++)); do
+    [[ "$(xdotool getwindowfocus 2>/dev/null)" == "$SHOW_WINDOW" ]] && break
+    sleep 0.1
+  done
+  sleep 0.3
+}
+
+# Waits for a box other than the show's window: its title matches PATTERN.
+e2e_wait_box() { BOX_WINDOW=$(e2e_wait_window "$1" "${2:-10}"); sleep 0.3; }
+
+e2e_screenshot() { "$E2E_IMPORT" -silent -window root "$1"; }
+
+# The colour of one pixel of a picture file as #RRGGBB.
+e2e_pixel() {
+  "$E2E_CONVERT" "$1" -crop "1x1+$2+$3" +repage -depth 8 txt:- |
+    sed -n '2s/.*\(#[0-9A-Fa-f]\{6\}\).*/\1/p' | tr 'a-f' 'A-F'
+}
+
+# Checks pixels of the screen: each argument is "X Y #RRGGBB". Polls the screen until
+# every pixel has its colour, so a picture still being drawn gets its time.
+e2e_expect_pixels() {
+  local shot="$E2E_TMP/screen.png" i check x y colour actual bad
+  for ((i = 0; i < 30; i++)); do
+    e2e_screenshot "$shot"
+    bad=
+    for check in "$@"; do
+      read -r x y colour <<<"$check"
+      actual=$(e2e_pixel "$shot" "$x" "$y")
+      [[ "$actual" == "${colour^^}" ]] || bad+=" ($x,$y) is $actual, not $colour;"
+    done
+    [[ -z "$bad" ]] && return 0
+    sleep 0.2
+  done
+  cp "$shot" "${E2E_KEEP_SHOT:-/tmp}/vistrama-e2e-failed.png" 2>/dev/null || true
+  e2e_fail "screen pixels:$bad"
+}
+
+e2e_key() { xdotool key --clearmodifiers "$@"; }
+
+e2e_type() { xdotool type --delay 30 "$1"; }
+
+# Clicks a mouse button (1 left, 2 middle, 3 right) at X Y; REPEAT 2 double-clicks.
+e2e_click() {
+  local x=$1 y=$2 button=$3 repeat=${4:-1}
+  xdotool mousemove "$x" "$y"
+  sleep 0.1
+  xdotool click --repeat "$repeat" --delay 60 "$button"
+}
+
+# The text that the box with the keyboard copies on Ctrl+C.
+e2e_copy_box_text() {
+  printf '' | xclip -selection clipboard -i
+  e2e_key ctrl+c
+  local i text
+  for ((i = 0; i < 30; i++)); do
+    text=$(xclip -o -selection clipboard 2>/dev/null || true)
+    if [[ -n "$text" ]]; then
+      printf '%s' "$text"
+      return 0
+    fi
+    sleep 0.1
+  done
+  e2e_fail "the box copied nothing to the clipboard"
+}
+
+e2e_elapsed_since_start() {
+  awk -v now="$(date +%s.%N)" -v start="$SHOW_STARTED" 'BEGIN { printf "%.2f\n", now - start }'
+}
