@@ -11,7 +11,15 @@ using HKEY = std::uintptr_t;
 inline constexpr HKEY HKEY_CLASSES_ROOT = 0x80000000u;
 
 inline constexpr std::int32_t ERROR_SUCCESS = 0;
+inline constexpr std::int32_t ERROR_FILE_NOT_FOUND = 2;
+inline constexpr std::int32_t ERROR_ACCESS_DENIED = 5;
+inline constexpr std::int32_t ERROR_INVALID_HANDLE = 6;
+inline constexpr std::int32_t ERROR_INVALID_PARAMETER = 87;
+inline constexpr std::int32_t ERROR_BAD_PATHNAME = 161;
+inline constexpr std::int32_t ERROR_KEY_DELETED = 1018;
+
 inline constexpr std::int32_t REG_SZ = 1;
+inline constexpr std::int32_t REG_EXPAND_SZ = 2;
 inline constexpr std::int32_t REG_BINARY = 3;
 
 inline constexpr std::int32_t DRIVE_UNKNOWN = 0;

@@ -1,0 +1,207 @@
+#include "system/posix/shell_mirror.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <string_view>
+#include <utility>
+
+#include "platform/code_page.h"
+#include "system/mdl_api.h"
+#include "system/posix/desktop_entry.h"
+#include "system/posix/host_program.h"
+#include "system/posix/mime_apps_list.h"
+#include "system/posix/program_icon.h"
+#include "system/posix/run_program.h"
+#include "system/posix/whole_files.h"
+
+namespace vistrama {
+namespace {
+
+constexpr std::string_view kClassesRoot = "HKEY_CLASSES_ROOT";
+constexpr std::string_view kIconName = "vistrama";
+constexpr int kIconSizes[] = {48, 32, 16};
+
+// A text value's characters: its bytes up to the first NUL, from the ANSI code page.
+std::string TextOf(const StoredValue* value) {
+  if (value == nullptr || (value->type != mdlAPI::REG_SZ && value->type != mdlAPI::REG_EXPAND_SZ))
+    return {};
+  return AnsiToUtf8(std::string_view(value->data).substr(0, value->data.find('\0')));
+}
+
+std::string DefaultText(const RegistryStore& store, const std::string& path) {
+  return TextOf(store.FindValue(path, ""));
+}
+
+// Letters, digits and the few marks that MIME types and desktop file names both allow.
+std::string NameOf(const ShellFileType& type) {
+  std::string name;
+  for (const char c : type.name) {
+    const char lower = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+    const bool allowed = (lower >= 'a' && lower <= 'z') || (lower >= '0' && lower <= '9') ||
+                         lower == '.' || lower == '-';
+    name += allowed ? lower : '-';
+  }
+  return name;
+}
+
+std::string XmlEscaped(std::string_view text) {
+  std::string escaped;
+  for (const char c : text) {
+    switch (c) {
+      case '&':
+        escaped += "&amp;";
+        break;
+      case '<':
+        escaped += "&lt;";
+        break;
+      case '>':
+        escaped += "&gt;";
+        break;
+      case '"':
+        escaped += "&quot;";
+        break;
+      default:
+        escaped += c;
+    }
+  }
+  return escaped;
+}
+
+std::string MimePackage(const ShellFileType& type) {
+  std::string xml =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+      "<mime-info xmlns=\"http://www.freedesktop.org/standards/shared-mime-info\">\n"
+      "  <mime-type type=\"" +
+      MimeTypeOf(type) +
+      "\">\n"
+      "    <comment>" +
+      XmlEscaped(type.description) +
+      "</comment>\n"
+      "    <icon name=\"" +
+      std::string(kIconName) + "\"/>\n";
+  for (const std::string& extension : type.extensions) {
+    xml += "    <glob pattern=\"*" + XmlEscaped(extension) + "\"/>\n";
+  }
+  return xml + "  </mime-type>\n</mime-info>\n";
+}
+
+// "Vistrama" for "C:\Shows\Vistrama.exe".
+std::string ProgramName(std::string_view windowsPath) {
+  std::string_view name = windowsPath.substr(windowsPath.find_last_of("\\/") + 1);
+  const std::size_t dot = name.rfind('.');
+  if (dot != std::string_view::npos && dot > 0) name = name.substr(0, dot);
+  return std::string(name);
+}
+
+// The program that the command runs and its arguments.
+struct OpenCommand {
+  std::string windowsProgram;
+  std::string hostProgram;
+  std::vector<std::string> arguments;
+};
+
+OpenCommand ParseOpenCommand(const ShellFileType& type) {
+  std::vector<std::string> parts = SplitShellCommand(type.openCommand);
+  if (parts.empty()) return {};
+  const std::string program = parts.front();
+  parts.erase(parts.begin());
+  return {program, HostProgram(program), std::move(parts)};
+}
+
+std::string DesktopEntry(const ShellFileType& type, const OpenCommand& command) {
+  return "[Desktop Entry]\n"
+         "Type=Application\n"
+         "Name=" +
+         DesktopString(ProgramName(command.windowsProgram)) +
+         "\n"
+         "Comment=" +
+         DesktopString(type.description) +
+         "\n"
+         "Exec=" +
+         DesktopExec(command.hostProgram, command.arguments) +
+         "\n"
+         "Icon=" +
+         std::string(kIconName) +
+         "\n"
+         "MimeType=" +
+         MimeTypeOf(type) +
+         ";\n"
+         "NoDisplay=true\n"
+         "Terminal=false\n";
+}
+
+bool Update(const std::string& path, std::string_view content) {
+  return UpdateWholeFile(path, content) == FileUpdate::Written;
+}
+
+// The icon images that the build writes beside the executable, or else the same icon
+// drawn here.
+std::string IconImage(const std::string& hostProgram, int size) {
+  const std::string folder = std::filesystem::path(hostProgram).parent_path().string();
+  const std::string built = folder + "/icons/vistrama-" + std::to_string(size) + ".png";
+  return ReadWholeFile(built).value_or(ProgramIconPng(size));
+}
+
+void UpdateIcons(const std::string& dataHome, const std::string& hostProgram) {
+  for (const int size : kIconSizes) {
+    const std::string folder =
+        dataHome + "/icons/hicolor/" + std::to_string(size) + "x" + std::to_string(size) + "/apps/";
+    Update(folder + std::string(kIconName) + ".png", IconImage(hostProgram, size));
+  }
+}
+
+}  // namespace
+
+std::string MimeTypeOf(const ShellFileType& type) {
+  return "application/x-" + NameOf(type);
+}
+
+std::string DesktopIdOf(const ShellFileType& type) {
+  return "vistrama-" + NameOf(type) + ".desktop";
+}
+
+std::vector<ShellFileType> FileTypesWithOpenCommand(const RegistryStore& store) {
+  std::vector<ShellFileType> types;
+  const std::string root(kClassesRoot);
+  for (const std::string& extension : store.SubKeyNames(root)) {
+    if (!extension.starts_with('.')) continue;
+    const std::string name = DefaultText(store, root + "\\" + extension);
+    const std::string typeKey = root + "\\" + name;
+    if (name.empty() || !store.HasKey(typeKey)) continue;
+    const std::string command = DefaultText(store, typeKey + "\\shell\\open\\command");
+    if (command.empty()) continue;
+    const auto known = std::ranges::find_if(
+        types, [&name](const ShellFileType& type) { return SameRegistryName(type.name, name); });
+    if (known != types.end()) {
+      known->extensions.push_back(extension);
+      continue;
+    }
+    const std::string description = DefaultText(store, typeKey);
+    types.push_back({name, {extension}, description.empty() ? name : description, command});
+  }
+  return types;
+}
+
+void MirrorIntoShell(const std::vector<ShellFileType>& types, const UserFolders& folders) {
+  if (types.empty()) return;
+  bool mimeChanged = false;
+  bool desktopChanged = false;
+  const std::string mimeAppsPath = folders.configHome + "/mimeapps.list";
+  std::string mimeApps = ReadWholeFile(mimeAppsPath).value_or("");
+  for (const ShellFileType& type : types) {
+    const std::string name = "vistrama-" + NameOf(type);
+    const OpenCommand command = ParseOpenCommand(type);
+    UpdateIcons(folders.dataHome, command.hostProgram);
+    mimeChanged |= Update(folders.dataHome + "/mime/packages/" + name + ".xml", MimePackage(type));
+    desktopChanged |= Update(folders.dataHome + "/applications/" + DesktopIdOf(type),
+                             DesktopEntry(type, command));
+    mimeApps = WithDefaultApplication(mimeApps, MimeTypeOf(type), DesktopIdOf(type));
+  }
+  Update(mimeAppsPath, mimeApps);
+  if (mimeChanged) RunProgram({"update-mime-database", folders.dataHome + "/mime"});
+  if (desktopChanged) {
+    RunProgram({"update-desktop-database", folders.dataHome + "/applications"});
+  }
+}
+
+}  // namespace vistrama

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "system/posix/registry_store.h"
+#include "system/posix/user_folders.h"
+
+namespace vistrama {
+
+// A file type as the registry defines it, its texts in UTF-8.
+struct ShellFileType {
+  std::string name;                     // "VistramaIndexFile"
+  std::vector<std::string> extensions;  // ".vtm"
+  std::string description;              // the type key's default value, else its name
+  std::string openCommand;              // the default value of its shell\open\command
+
+  bool operator==(const ShellFileType&) const = default;
+};
+
+// The file types under HKEY_CLASSES_ROOT that an extension names and that have an open
+// command.
+std::vector<ShellFileType> FileTypesWithOpenCommand(const RegistryStore& store);
+
+// The freedesktop names of a file type.
+std::string MimeTypeOf(const ShellFileType& type);   // "application/x-vistramaindexfile"
+std::string DesktopIdOf(const ShellFileType& type);  // "vistrama-vistramaindexfile.desktop"
+
+// Makes the freedesktop shell open the file types as their commands say: a
+// shared-mime-info package of the extensions, a desktop entry that runs the command's
+// program, the default application in mimeapps.list and the program's icon. Files are
+// rewritten only when their content changes, and the mime and desktop databases are
+// updated only then.
+void MirrorIntoShell(const std::vector<ShellFileType>& types, const UserFolders& folders);
+
+}  // namespace vistrama

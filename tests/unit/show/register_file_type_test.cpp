@@ -1,0 +1,253 @@
+#include "show/register_file_type.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "doubles/fake_dialogs.h"
+#include "doubles/fake_files.h"
+#include "doubles/fake_process.h"
+#include "doubles/fake_window.h"
+#include "doubles/recording_api.h"
+#include "show/show.h"
+#include "system/mdl_api.h"
+
+#ifndef _WIN32
+#include <filesystem>
+#include <utility>
+
+#include "platform/host_paths.h"
+#include "system/posix/posix_api.h"
+#include "system/posix/registry_store.h"
+#include "unit/system/scratch_folder.h"
+#endif
+
+namespace vistrama {
+namespace {
+
+using mdlAPI::HKEY_CLASSES_ROOT;
+using mdlAPI::REG_BINARY;
+using mdlAPI::REG_SZ;
+using testing::ApiCall;
+
+class RegisterFileTypeTest : public ::testing::Test {
+ protected:
+  void Register(const std::string& folder) {
+    process_.programFolder = folder;
+    Show show{{}, {process_, dialogs_, files_, pictures_, screen_, api}};
+    RegisterFileType(show);
+  }
+
+  testing::RecordingApi api;
+
+ private:
+  testing::FakeProcess process_;
+  testing::FakeDialogs dialogs_;
+  testing::FakeTextFiles files_;
+  testing::FakePictureLoader pictures_;
+  testing::FakeScreen screen_;
+};
+
+ApiCall Open(const std::string& subKey) {
+  return testing::OpenCall(HKEY_CLASSES_ROOT, subKey);
+}
+
+ApiCall Drive(const std::string& root) {
+  return testing::DriveCall(root);
+}
+
+ApiCall Create(const std::string& subKey) {
+  return testing::CreateCall(HKEY_CLASSES_ROOT, subKey);
+}
+
+ApiCall Set(mdlAPI::HKEY key, const std::string& name, std::int32_t type, const std::string& data) {
+  return testing::SetCall(key, name, 0, type, data, static_cast<std::int32_t>(data.size()));
+}
+
+// "Vistrama索引檔" in the Traditional Chinese code page, with its NUL: 15 bytes.
+const std::string kDescription("Vistrama\xAF\xC1\xA4\xDE\xC0\xC9", 15);
+
+struct FolderCase {
+  std::string folder;
+  std::string root;
+  std::string command;
+  std::int32_t commandBytes;
+  std::string icon;
+  std::int32_t iconBytes;
+};
+
+class RegisterFromFolder : public RegisterFileTypeTest,
+                           public ::testing::WithParamInterface<FolderCase> {};
+
+TEST_P(RegisterFromFolder, WritesEveryValueInOrderWithItsByteCount) {
+  const FolderCase& c = GetParam();
+  Register(c.folder);
+
+  const std::vector<ApiCall> expected = {
+      Open(".vtm"),
+      Drive(c.root),
+      Create(".vtm"),
+      Set(1, "", REG_SZ, std::string("VistramaIndexFile", 18)),
+      Create("VistramaIndexFile"),
+      Set(2, "", REG_SZ, kDescription),
+      Set(2, "EditFlags", REG_BINARY, std::string(4, '\0')),
+      Create("VistramaIndexFile\\shell\\open\\command"),
+      Set(3, "", REG_SZ, c.command + '\0'),
+      Create("VistramaIndexFile\\DefaultIcon"),
+      Set(4, "", REG_SZ, c.icon + '\0'),
+  };
+  EXPECT_EQ(api.calls, expected);
+  EXPECT_EQ(api.calls[3].byteCount, 18);
+  EXPECT_EQ(api.calls[5].byteCount, 15);
+  EXPECT_EQ(api.calls[6].byteCount, 4);
+  EXPECT_EQ(api.calls[8].byteCount, c.commandBytes);
+  EXPECT_EQ(api.calls[10].byteCount, c.iconBytes);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Folders, RegisterFromFolder,
+    ::testing::Values(FolderCase{"C:\\Shows", "C:\\", "\"C:\\Shows\\Vistrama.exe\" \"%1\"", 29,
+                                 "C:\\Shows\\Vistrama.exe,0", 24},
+                      FolderCase{"D:\\", "D:\\", "\"D:\\Vistrama.exe\" \"%1\"", 23,
+                                 "D:\\Vistrama.exe,0", 18},
+                      // The drive root is the first three characters, not bytes.
+                      FolderCase{"C:\\幻燈", "C:\\",
+                                 "\"C:\\\xA4\xDB\xBF"
+                                 "O\\Vistrama.exe\" \"%1\"",
+                                 28,
+                                 "C:\\\xA4\xDB\xBF"
+                                 "O\\Vistrama.exe,0",
+                                 23}));
+
+TEST_F(RegisterFileTypeTest, NothingIsWrittenWhenTheExtensionIsRegistered) {
+  api.openResult = mdlAPI::ERROR_SUCCESS;
+  Register("C:\\Shows");
+  EXPECT_EQ(api.calls, std::vector<ApiCall>{Open(".vtm")});
+}
+
+class RegisterFromDrive : public RegisterFileTypeTest,
+                          public ::testing::WithParamInterface<std::int32_t> {};
+
+TEST_P(RegisterFromDrive, NothingIsWrittenFromADriveThatIsNotFixed) {
+  api.driveType = GetParam();
+  Register("C:\\Shows");
+  EXPECT_EQ(api.calls, (std::vector<ApiCall>{Open(".vtm"), Drive("C:\\")}));
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryOtherDriveType, RegisterFromDrive,
+                         ::testing::Values(mdlAPI::DRIVE_UNKNOWN, mdlAPI::DRIVE_NO_ROOT_DIR,
+                                           mdlAPI::DRIVE_REMOVABLE, mdlAPI::DRIVE_REMOTE,
+                                           mdlAPI::DRIVE_CDROM, mdlAPI::DRIVE_RAMDISK));
+
+TEST_F(RegisterFileTypeTest, ANetworkFolderAsksForTheDriveOfItsFirstThreeCharacters) {
+  api.driveType = mdlAPI::DRIVE_NO_ROOT_DIR;
+  Register("\\\\server\\shows");
+  EXPECT_EQ(api.calls, (std::vector<ApiCall>{Open(".vtm"), Drive("\\\\s")}));
+}
+
+TEST_F(RegisterFileTypeTest, FailedWritesDoNotStopTheRemainingSteps) {
+  api.setResult = mdlAPI::ERROR_ACCESS_DENIED;
+  Register("C:\\Shows");
+  EXPECT_EQ(api.calls.size(), 11u);
+}
+
+TEST_F(RegisterFileTypeTest, AKeyThatCannotBeCreatedGetsNoValues) {
+  api.createResult = mdlAPI::ERROR_ACCESS_DENIED;
+  Register("C:\\Shows");
+  const std::vector<ApiCall> expected = {
+      Open(".vtm"),
+      Drive("C:\\"),
+      Create(".vtm"),
+      Create("VistramaIndexFile"),
+      Create("VistramaIndexFile\\shell\\open\\command"),
+      Create("VistramaIndexFile\\DefaultIcon"),
+  };
+  EXPECT_EQ(api.calls, expected);
+}
+
+#ifndef _WIN32
+
+// Registration on the POSIX registry store, from a program in a scratch folder.
+class RegisterFileTypeOnPosix : public ::testing::Test {
+ protected:
+  RegisterFileTypeOnPosix() : programFolder_(scratch_.Path() + "/Shows") {
+    testing::WriteFile(programFolder_ + "/vistrama", "#!/bin/sh\n");
+  }
+
+  void Start(const std::string& hostFolder) {
+    PosixApi api(
+        {scratch_.RegistryFile(), {scratch_.DataHome(), scratch_.ConfigHome()}, hostFolder});
+    process_.programFolder = ToWindowsView(hostFolder);
+    Show show{{}, {process_, dialogs_, files_, pictures_, screen_, api}};
+    RegisterFileType(show);
+  }
+
+  RegistryStore Stored() const {
+    return RegistryStore::FromText(testing::ReadFile(scratch_.RegistryFile()));
+  }
+
+  testing::ScratchFolder scratch_;
+  std::string programFolder_;
+
+ private:
+  testing::FakeProcess process_;
+  testing::FakeDialogs dialogs_;
+  testing::FakeTextFiles files_;
+  testing::FakePictureLoader pictures_;
+  testing::FakeScreen screen_;
+};
+
+TEST_F(RegisterFileTypeOnPosix, OneStartStoresEveryValueWithItsByteCount) {
+  Start(programFolder_);
+  const std::string program = ToWindowsView(programFolder_) + "\\Vistrama.exe";
+  const std::string type = "HKEY_CLASSES_ROOT\\VistramaIndexFile";
+  const std::vector<std::pair<std::string, StoredValue>> expected = {
+      {"HKEY_CLASSES_ROOT\\.vtm", {"", REG_SZ, std::string("VistramaIndexFile", 18)}},
+      {type, {"", REG_SZ, kDescription}},
+      {type, {"EditFlags", REG_BINARY, std::string(4, '\0')}},
+      {type + "\\shell\\open\\command", {"", REG_SZ, "\"" + program + "\" \"%1\"" + '\0'}},
+      {type + "\\DefaultIcon", {"", REG_SZ, program + ",0" + '\0'}},
+  };
+  const RegistryStore stored = Stored();
+  for (const auto& [key, value] : expected) {
+    const StoredValue* found = stored.FindValue(key, value.name);
+    ASSERT_NE(found, nullptr) << key;
+    EXPECT_EQ(*found, value) << key;
+  }
+  EXPECT_TRUE(std::filesystem::exists(scratch_.DataHome() +
+                                      "/applications/vistrama-vistramaindexfile.desktop"));
+}
+
+TEST_F(RegisterFileTypeOnPosix, ASecondStartWritesNothing) {
+  Start(programFolder_);
+  const auto before = testing::Snapshot(scratch_.Path());
+  Start(programFolder_);
+  EXPECT_EQ(testing::Snapshot(scratch_.Path()), before);
+}
+
+TEST_F(RegisterFileTypeOnPosix, AProgramOnARamDiskWritesNothing) {
+  if (!std::filesystem::is_directory("/dev/shm")) GTEST_SKIP() << "no /dev/shm";
+  testing::ScratchFolder onRam("/dev/shm");
+  const auto before = testing::Snapshot(scratch_.Path());
+  Start(onRam.Path());
+  EXPECT_EQ(testing::Snapshot(scratch_.Path()), before);
+  EXPECT_TRUE(std::filesystem::is_empty(onRam.Path()));
+}
+
+TEST_F(RegisterFileTypeOnPosix, ABrokenStoreIsReplacedByAWholeOne) {
+  for (const std::string broken :
+       {"", "vistrama-registry 1\nkey HKEY_CLASSES_ROOT\\.vtm\n", "\x1F\x8B garbage"}) {
+    testing::WriteFile(scratch_.RegistryFile(), broken);
+    Start(programFolder_);
+    EXPECT_EQ(Stored().SubKeyNames("HKEY_CLASSES_ROOT"),
+              (std::vector<std::string>{".vtm", "VistramaIndexFile"}));
+    EXPECT_EQ(testing::ReadFile(scratch_.RegistryFile()), Stored().ToText());
+  }
+}
+
+#endif
+
+}  // namespace
+}  // namespace vistrama
