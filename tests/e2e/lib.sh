@@ -171,8 +171,34 @@ e2e_wait_show_window() {
   sleep 0.3
 }
 
-# Waits for a box other than the show's window: its title matches PATTERN.
-e2e_wait_box() { BOX_WINDOW=$(e2e_wait_window "$1" "${2:-10}"); sleep 0.3; }
+# Waits for a visible window other than the show's window, a box, and sets BOX_WINDOW.
+e2e_wait_box() {
+  local timeout=${1:-10} i id
+  for ((i = 0; i < timeout * 10; i++)); do
+    for id in $(e2e_windows_named '.'); do
+      if [[ "$id" != "${SHOW_WINDOW:-}" ]]; then
+        BOX_WINDOW=$id
+        sleep 0.3
+        return 0
+      fi
+    done
+    kill -0 "$SHOW_PID" 2>/dev/null || e2e_fail "the program ended before a box appeared"
+    sleep 0.1
+  done
+  e2e_fail "no box within ${timeout}s"
+}
+
+# The title of a window, as UTF-8 text.
+e2e_window_title() {
+  LC_ALL=C.UTF-8 xprop -id "$1" _NET_WM_NAME | sed -n 's/^[^"]*"\(.*\)"$/\1/p'
+}
+
+# Fails unless the box has the given title.
+e2e_expect_box_title() {
+  local title
+  title=$(e2e_window_title "$BOX_WINDOW")
+  [[ "$title" == "$1" ]] || e2e_fail "the box is titled \"$title\", expected \"$1\""
+}
 
 e2e_screenshot() { "$E2E_IMPORT" -silent -window root "$1"; }
 

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/qt/key_repeat.h"
 #include "platform/qt/program_icon.h"
 #include "platform/qt/taskbar_hint.h"
 #include "platform/qt/virtual_keys.h"
@@ -34,6 +35,7 @@ QtMainWindow::QtMainWindow(EventDispatch& dispatch, const Screen& screen)
   setAutoFillBackground(true);
   Place();
   KeepOutOfTaskbar(*this);
+  SuppressRepeatedReleases();
 }
 
 void QtMainWindow::SetTop(float twips) {
