@@ -20,7 +20,9 @@ run_suite() {
 run_suite "unit, integration and end-to-end tests" \
   ctest --test-dir "$VISTRAMA_BUILD" --output-on-failure -j 2
 for suite in sanitize fuzz windows; do
-  [ -x "$VISTRAMA_ROOT/tests/$suite/run.sh" ] && run_suite "$suite" "$VISTRAMA_ROOT/tests/$suite/run.sh"
+  if [ -x "$VISTRAMA_ROOT/tests/$suite/run.sh" ]; then
+    run_suite "$suite" "$VISTRAMA_ROOT/tests/$suite/run.sh"
+  fi
 done
 
 if [ ${#failed[@]} -gt 0 ]; then

@@ -32,6 +32,12 @@ QString Text(const std::string& text) {
   return QString::fromStdString(text);
 }
 
+// A window manager need not give the keyboard back to the window under a box that
+// closes (openbox does not, to a window kept out of the taskbar); ask for it.
+void GiveKeyboardBack(QWidget* parent) {
+  if (parent != nullptr) parent->activateWindow();
+}
+
 // Shows the prompt as the plain text it is, whatever characters it holds.
 void ShowPromptAsPlainText(QInputDialog& dialog) {
   for (auto* label : dialog.findChildren<QLabel*>()) label->setTextFormat(Qt::PlainText);
@@ -46,14 +52,17 @@ QWidget* QtDialogs::Parent() const {
 // The box has one button, OK, and every way of closing it counts as OK.
 std::int32_t QtDialogs::MsgBox(const std::string& text, std::int32_t style,
                                const std::string& title) {
-  CopyableMessageBox box(IconOf(style), Text(title), Text(text), Parent());
+  QWidget* parent = Parent();
+  CopyableMessageBox box(IconOf(style), Text(title), Text(text), parent);
   box.exec();
+  GiveKeyboardBack(parent);
   return kMsgBoxResultOk;
 }
 
 std::string QtDialogs::InputBox(const std::string& prompt, const std::string& title,
                                 const std::string& defaultText) {
-  QInputDialog dialog(Parent());
+  QWidget* parent = Parent();
+  QInputDialog dialog(parent);
   dialog.setWindowModality(Qt::ApplicationModal);
   dialog.setWindowTitle(Text(title));
   dialog.setLabelText(Text(prompt));
@@ -61,8 +70,9 @@ std::string QtDialogs::InputBox(const std::string& prompt, const std::string& ti
   ShowPromptAsPlainText(dialog);
   // Without a window manager nobody gives a new window the keyboard; ask for it.
   QTimer::singleShot(0, &dialog, [&dialog] { dialog.activateWindow(); });
-  if (dialog.exec() != QDialog::Accepted) return {};
-  return dialog.textValue().toStdString();
+  const bool accepted = dialog.exec() == QDialog::Accepted;
+  GiveKeyboardBack(parent);
+  return accepted ? dialog.textValue().toStdString() : std::string();
 }
 
 void QtDialogs::ShowStandardError(const Failure& failure) {
