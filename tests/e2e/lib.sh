@@ -37,7 +37,8 @@ e2e_fail() {
 
 e2e_pass() { echo "ok: $*"; }
 
-# Starts Xvfb on a free display at WIDTHxHEIGHT and points DISPLAY at it.
+# Starts Xvfb on a free display at WIDTHxHEIGHT and points DISPLAY at it; with
+# VISTRAMA_E2E_WM=1 in the environment, under a window manager.
 e2e_start_x() {
   local size=$1 displayFile="$E2E_TMP/display" i
   Xvfb -displayfd 9 -screen 0 "${size}x24" -nolisten tcp -noreset 9>"$displayFile" \
@@ -47,6 +48,7 @@ e2e_start_x() {
     if [[ -s "$displayFile" ]]; then
       export DISPLAY=":$(tr -d '[:space:]' <"$displayFile")"
       unset WAYLAND_DISPLAY QT_QPA_PLATFORM
+      [[ "${VISTRAMA_E2E_WM:-}" == 1 ]] && e2e_start_wm
       return 0
     fi
     sleep 0.1
@@ -54,13 +56,17 @@ e2e_start_x() {
   e2e_fail "Xvfb did not start: $(cat "$E2E_TMP/xvfb.log")"
 }
 
-# Starts openbox on the display and waits until it manages windows.
+wm_running() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
+
+# Starts openbox on the display, unless a window manager runs there, and waits until it
+# manages windows.
 e2e_start_wm() {
+  wm_running && return 0
   openbox --sm-disable >"$E2E_TMP/openbox.log" 2>&1 &
   E2E_PIDS+=($!)
   local i
   for ((i = 0; i < 100; i++)); do
-    if xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; then return 0; fi
+    wm_running && return 0
     sleep 0.1
   done
   e2e_fail "openbox did not start"
