@@ -205,7 +205,9 @@ INSTANTIATE_TEST_SUITE_P(
         SizeCase{"overflowing_bmp", "bmp", {1000, 900}, kRgb, {800, 720}, kRgb},
         SizeCase{"square_webp", "webp", {700, 700}, kRgb, {800, 800}, kRgb},
         SizeCase{"large_tiff", "tiff", {1600, 1200}, kRgb, {800, 600}, kRgb},
-        SizeCase{"ico", "ico", {64, 48}, kArgb, {64, 48}, kArgb}),
+        SizeCase{"ico", "ico", {64, 48}, kArgb, {64, 48}, kArgb},
+        SizeCase{"thin_strip_png", "png", {8000, 4}, kRgb, {800, 1}, kRgb},
+        SizeCase{"thin_strip_bmp", "bmp", {8000, 4}, kRgb, {800, 1}, kRgb}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PictureLoaderTest, TellsTheFormatByContentNotByName) {
