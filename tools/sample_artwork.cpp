@@ -113,7 +113,7 @@ SamplePicture SunsetLandscape() {
                      QColor(255, 226, 170, 150 - i * 2));
   }
 
-  DrawTitle(painter, QPointF(w * 0.06, h * 0.86), h / 11, QStringLiteral("Vistrama"),
+  DrawTitle(painter, QPointF(w * 0.06, h * 0.78), h / 12, QStringLiteral("Vistrama"),
             QStringLiteral("山巒夕照 · Sunset over the hills · 2400 × 1600"), Qt::white);
   return {QStringLiteral("sunset.jpg"), QStringLiteral("山巒夕照 Sunset over the hills"), image};
 }
@@ -220,9 +220,9 @@ SamplePicture SquareFlower() {
     QColor outer;
   };
   const Ring rings[] = {
-      {24, 520, 120, QColor(0xff, 0x9a, 0x8b), QColor(0xc2, 0x2f, 0x5e)},
-      {16, 380, 130, QColor(0xff, 0xd1, 0x94), QColor(0xf0, 0x6d, 0x4f)},
-      {10, 230, 110, QColor(0xff, 0xf1, 0xb8), QColor(0xff, 0xb1, 0x4e)},
+      {24, 364, 84, QColor(0xff, 0x9a, 0x8b), QColor(0xc2, 0x2f, 0x5e)},
+      {16, 266, 91, QColor(0xff, 0xd1, 0x94), QColor(0xf0, 0x6d, 0x4f)},
+      {10, 161, 77, QColor(0xff, 0xf1, 0xb8), QColor(0xff, 0xb1, 0x4e)},
   };
   painter.setPen(Qt::NoPen);
   for (const Ring& ring : rings) {
@@ -238,11 +238,13 @@ SamplePicture SquareFlower() {
       painter.restore();
     }
   }
-  Glow(painter, centre, 150, QColor(255, 240, 200, 200));
+  Glow(painter, centre, 105, QColor(255, 240, 200, 200));
   painter.setBrush(QColor(0x6b, 0x3a, 0x1e));
-  painter.drawEllipse(centre, 70, 70);
+  painter.drawEllipse(centre, 49, 49);
 
-  DrawTitle(painter, QPointF(60, side - 110), 80, QStringLiteral("花"),
+  // A square picture is fitted to the screen's width and cut above and below, so the
+  // flower and its title stay within the middle band that every screen shows.
+  DrawTitle(painter, QPointF(70, side * 0.70), 80, QStringLiteral("花"),
             QStringLiteral("A flower · 1400 × 1400"), QColor(0xff, 0xf4, 0xe0));
   return {QStringLiteral("flower.png"), QStringLiteral("花開, a flower in full bloom"), image};
 }
