@@ -39,11 +39,11 @@ expected:
 $expected"
 }
 
+# The prompt's default text is selected, so what is typed replaces it.
 answer_prompt() {
   local title=$1 text=$2
   e2e_wait_box
   e2e_expect_box_title "$title"
-  e2e_key ctrl+a
   e2e_type "$text"
   e2e_key Return
 }
