@@ -98,3 +98,14 @@ e2e_pass "J out of range or not a number keeps the picture"
 
 e2e_key Escape
 e2e_expect_exit 0
+
+# Three pictures, 1 s apart, no looping: the prompts leave the timer running, so the
+# show moves on and ends at its third tick while the interval prompt stays open.
+e2e_write_index "True,1,False,0," one.png two.png three.png
+e2e_start_show
+e2e_wait_show_window
+e2e_key t
+e2e_wait_box
+e2e_expect_box_title "自動展示時間間隔調整"
+e2e_expect_exit 0 10
+e2e_pass "ticks go on while a prompt is open and can end the show"
