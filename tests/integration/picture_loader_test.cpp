@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "platform/host_paths.h"
+#include "platform/qt/picture_jpeg_layout.h"
 #include "platform/qt/qt_picture.h"
 #include "unit/platform/failure_matchers.h"
 
@@ -198,7 +199,9 @@ INSTANTIATE_TEST_SUITE_P(
         SizeCase{"screen_sized_jpeg", "jpeg", {800, 600}, kRgb, {800, 600}, kRgb},
         SizeCase{"large_jpeg", "jpeg", {2400, 1800}, kRgb, {800, 600}, kRgb},
         SizeCase{"tall_jpeg", "jpeg", {600, 1000}, kRgb, {360, 600}, kRgb},
+        SizeCase{"grey_jpeg", "jpeg", {2400, 1800}, QImage::Format_Grayscale8, {800, 600}, kRgb},
         SizeCase{"large_png", "png", {1600, 1200}, kRgb, {800, 600}, kRgb},
+        SizeCase{"square_png", "png", {700, 700}, kRgb, {800, 800}, kRgb},
         SizeCase{"png_with_alpha", "png", {1600, 1200}, QImage::Format_ARGB32, {800, 600}, kArgb},
         SizeCase{"grey_png", "png", {2400, 1800}, QImage::Format_Grayscale8, {800, 600}, kRgb},
         SizeCase{"palette_png", "png", {1700, 1300}, QImage::Format_Indexed8, {800, 612}, kRgb},
@@ -268,6 +271,56 @@ TEST_F(PictureLoaderTest, ReadsTheFileAgainAtEveryLoad) {
   EXPECT_EQ(loader.LoadPicture(path)->PixelsWide(), 50);
 }
 
+QByteArray FirstPart(const QByteArray& bytes) {
+  return bytes.left(bytes.size() * 2 / 3);
+}
+
+QByteArray Photo() {
+  return Encoded(Marked({320, 240}), "jpeg");
+}
+QByteArray ProgressivePhoto() {
+  return Encoded(Marked({320, 240}), "jpeg", true);
+}
+
+struct LayoutCase {
+  const char* name;
+  QByteArray (*jpeg)();
+  bool complete;
+  qint64 coefficientBytes;
+};
+
+void PrintTo(const LayoutCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class JpegLayoutTest : public ::testing::TestWithParam<LayoutCase> {};
+
+// The markers are followed the same whether the bytes come at once or one by one. A
+// progressive 320 x 240 picture at 4:2:0 holds 40 x 30 blocks of brightness and twice
+// 20 x 15 blocks of colour, 128 bytes each.
+TEST_P(JpegLayoutTest, FollowsTheMarkersInPiecesOfAnySize) {
+  const LayoutCase& c = GetParam();
+  JpegLayoutReader whole;
+  JpegLayoutReader byByte;
+  const QByteArray jpeg = c.jpeg();
+  const auto* bytes = reinterpret_cast<const uchar*>(jpeg.constData());
+  whole.Feed(bytes, jpeg.size());
+  for (qsizetype i = 0; i < jpeg.size(); ++i) byByte.Feed(bytes + i, 1);
+  for (const JpegLayout& layout : {whole.Layout(), byByte.Layout()}) {
+    EXPECT_EQ(layout.complete, c.complete);
+    EXPECT_EQ(layout.coefficientBytes, c.coefficientBytes);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pictures, JpegLayoutTest,
+    ::testing::Values(LayoutCase{"baseline", Photo, true, 0},
+                      LayoutCase{"progressive", ProgressivePhoto, true, 230400},
+                      LayoutCase{"cut_baseline", [] { return Photo().chopped(100); }, false, 0},
+                      LayoutCase{"cut_progressive", [] { return ProgressivePhoto().chopped(100); },
+                                 false, 230400}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 struct FailureCase {
   const char* name;
   std::function<std::string(PictureLoaderTest&)> make;
@@ -280,17 +333,6 @@ void PrintTo(const FailureCase& c, std::ostream* out) {
 
 class PictureFailureTest : public PictureLoaderTest,
                            public ::testing::WithParamInterface<FailureCase> {};
-
-QByteArray FirstPart(const QByteArray& bytes) {
-  return bytes.left(bytes.size() * 2 / 3);
-}
-
-QByteArray Photo() {
-  return Encoded(Marked({320, 240}), "jpeg");
-}
-QByteArray ProgressivePhoto() {
-  return Encoded(Marked({320, 240}), "jpeg", true);
-}
 
 const FailureCase kFailureCases[] = {
     {"missing_file", [](auto& t) { return t.Path("none.jpg"); }, FailureNumber::FileNotFound},

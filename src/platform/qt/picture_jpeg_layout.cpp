@@ -8,7 +8,7 @@ namespace {
 
 constexpr uchar kStartOfScan = 0xDA;
 constexpr uchar kEndOfImage = 0xD9;
-constexpr qsizetype kChunkBytes = qsizetype{1} << 20;
+constexpr qsizetype kChunkBytes = qsizetype{64} << 10;
 
 // Markers that stand alone, without a length: start of image, restarts, TEM.
 bool StandsAlone(uchar code) {
