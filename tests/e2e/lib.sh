@@ -120,6 +120,7 @@ e2e_start_show() {
   started=$(date +%s.%N)
   "$VISTRAMA_BIN" "$@" >"$E2E_TMP/show.log" 2>&1 &
   SHOW_PID=$!
+  SHOW_WINDOW=
   SHOW_STARTED=$started
 }
 
@@ -177,12 +178,14 @@ e2e_wait_show_window() {
   sleep 0.3
 }
 
-# Waits for a visible window other than the show's window, a box, and sets BOX_WINDOW.
+# Waits for a visible window of the program other than the show's window, a box, and
+# sets BOX_WINDOW.
 e2e_wait_box() {
-  local timeout=${1:-10} i id
+  local timeout=${1:-10} i id shows
   for ((i = 0; i < timeout * 10; i++)); do
-    for id in $(e2e_windows_named '.'); do
-      if [[ "$id" != "${SHOW_WINDOW:-}" ]]; then
+    shows=" $(e2e_windows_named '^Form1$' | paste -sd' ') "
+    for id in $(xdotool search --all --onlyvisible --pid "$SHOW_PID" --name '.' 2>/dev/null); do
+      if [[ "$shows" != *" $id "* ]]; then
         BOX_WINDOW=$id
         sleep 0.3
         return 0
