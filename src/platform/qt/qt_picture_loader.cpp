@@ -8,6 +8,7 @@
 #include "platform/host_paths.h"
 #include "platform/qt/picture_file.h"
 #include "platform/qt/picture_fit.h"
+#include "platform/qt/picture_format.h"
 #include "platform/qt/picture_jpeg_layout.h"
 #include "platform/qt/picture_orientation.h"
 #include "platform/qt/picture_scaling.h"
@@ -37,10 +38,6 @@ void RequirePlausibleSize(QSize size) {
   }
 }
 
-bool IsJpeg(QIODevice& file) {
-  return file.peek(3) == QByteArrayLiteral("\xFF\xD8\xFF");
-}
-
 // A JPEG that is cut short decodes without complaint, the missing part grey; its markers
 // tell it, and they tell how much memory a progressive JPEG will hold.
 void RequireSoundJpeg(QIODevice& file) {
@@ -60,8 +57,9 @@ bool DecodesScaled(QImageReader& reader) {
 // Scaling comes before the orientation is applied, so that only the small picture turns.
 class PictureDecoder {
  public:
-  PictureDecoder(QIODevice& file, QSize screenPixels) : reader_(&file), screen_(screenPixels) {
-    reader_.setDecideFormatFromContent(true);
+  PictureDecoder(QIODevice& file, const QByteArray& format, QSize screenPixels)
+      : reader_(&file, format), screen_(screenPixels) {
+    reader_.setDecideFormatFromContent(format.isEmpty());
     reader_.setAutoTransform(false);
     transformation_ = reader_.transformation();
   }
@@ -105,8 +103,9 @@ class PictureDecoder {
 std::shared_ptr<const QtPicture> LoadFromHost(const std::string& hostPath, QSize screenPixels) {
   const std::unique_ptr<QFile> file = OpenPictureFile(hostPath);
   if (file->size() == 0) RaiseInvalidPicture();
-  if (IsJpeg(*file)) RequireSoundJpeg(*file);
-  return PictureDecoder(*file, screenPixels).Decode();
+  const QByteArray format = PictureFormatOf(*file);
+  if (format == "jpeg") RequireSoundJpeg(*file);
+  return PictureDecoder(*file, format, screenPixels).Decode();
 }
 
 }  // namespace
