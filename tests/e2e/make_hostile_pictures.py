@@ -1,0 +1,70 @@
+"""Writes hostile picture files into a folder, one per kind, and prints "name number" for
+each: the failure number the show must report for it."""
+import os
+import struct
+import sys
+import zlib
+
+folder = sys.argv[1]
+
+
+def write(name, data):
+    with open(os.path.join(folder, name), "wb") as f:
+        f.write(data)
+
+
+def png_chunk(kind, data):
+    return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
+
+
+def png(width, height, rows):
+    header = struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0)
+    return (b"\x89PNG\r\n\x1a\n" + png_chunk(b"IHDR", header) +
+            png_chunk(b"IDAT", zlib.compress(rows)) + png_chunk(b"IEND", b""))
+
+
+def small_png():
+    return png(64, 48, b"".join(b"\0" + b"\xff\x00\x00" * 64 for _ in range(48)))
+
+
+def jpeg_with_frame(width, height):
+    # A minimal baseline JPEG header: SOI, a quantisation table, SOF0 claiming the size,
+    # and no scan data.
+    dqt = b"\xff\xdb" + struct.pack(">H", 67) + b"\x00" + bytes([1] * 64)
+    sof = b"\xff\xc0" + struct.pack(">HBHHB", 11, 8, height, width, 1) + b"\x01\x11\x00"
+    return b"\xff\xd8" + dqt + sof + b"\xff\xd9"
+
+
+def gif_with_screen(width, height):
+    return (b"GIF89a" + struct.pack("<HHBBB", width, height, 0, 0, 0) +
+            b"\x2c" + struct.pack("<HHHHB", 0, 0, 1, 1, 0) + b"\x02\x02\x44\x01\x00\x3b")
+
+
+cases = []
+cases.append(("missing.png", 53))
+write("empty.jpg", b"")
+cases.append(("empty.jpg", 481))
+whole = small_png()
+write("cut.png", whole[: len(whole) // 2])
+cases.append(("cut.png", 481))
+write("cut.jpg", jpeg_with_frame(640, 480)[:30])
+cases.append(("cut.jpg", 481))
+write("text.jpg", b"Dear diary,\r\nthis is no picture.\r\n")
+cases.append(("text.jpg", 481))
+os.mkdir(os.path.join(folder, "folder.jpg"))
+cases.append(("folder.jpg", 75))
+write("huge.png", png(50000, 50000, b""))
+cases.append(("huge.png", 481))
+write("huge.jpg", jpeg_with_frame(50000, 50000))
+cases.append(("huge.jpg", 481))
+write("huge.gif", gif_with_screen(65535, 65535))
+cases.append(("huge.gif", 481))
+os.symlink("loop.jpg", os.path.join(folder, "loop.jpg"))
+cases.append(("loop.jpg", 76))
+if os.geteuid() != 0:
+    write("locked.png", small_png())
+    os.chmod(os.path.join(folder, "locked.png"), 0)
+    cases.append(("locked.png", 70))
+
+for name, number in cases:
+    print(name, number)
