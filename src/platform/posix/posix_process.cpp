@@ -11,6 +11,7 @@
 #include <system_error>
 
 #include "platform/host_paths.h"
+#include "platform/posix/executable_folder.h"
 
 namespace vistrama {
 namespace {
@@ -23,16 +24,6 @@ std::string LockFilePath() {
     return std::string(folder) + "/vistrama.lock";
   }
   return "/tmp/vistrama-" + std::to_string(getuid()) + ".lock";
-}
-
-std::string ExecutableFolder() {
-  if (const char* folder = std::getenv("VISTRAMA_PROGRAM_FOLDER");
-      folder != nullptr && *folder != '\0') {
-    return folder;
-  }
-  std::error_code error;
-  const std::filesystem::path executable = std::filesystem::read_symlink("/proc/self/exe", error);
-  return error ? std::string("/") : executable.parent_path().string();
 }
 
 // A folder path without slashes at its end, except for the root folder itself.
@@ -67,7 +58,7 @@ bool PosixProcess::AnotherCopyRunning() {
 }
 
 std::string PosixProcess::ProgramFolder() {
-  return ToWindowsView(WithoutTrailingSlashes(ExecutableFolder()));
+  return ToWindowsView(WithoutTrailingSlashes(HostExecutableFolder()));
 }
 
 std::string PosixProcess::CommandLineArgument() {

@@ -28,16 +28,4 @@ std::string HostProgram(std::string_view windowsPath) {
   return std::filesystem::is_regular_file(installed, error) ? installed.string() : named.string();
 }
 
-// VISTRAMA_PROGRAM_FOLDER stands in for the executable's folder, as it does for the
-// process facts, so that tests can place the program anywhere.
-std::string HostExecutableFolder() {
-  if (const char* folder = std::getenv("VISTRAMA_PROGRAM_FOLDER");
-      folder != nullptr && *folder != '\0') {
-    return folder;
-  }
-  std::error_code error;
-  const std::filesystem::path executable = std::filesystem::read_symlink("/proc/self/exe", error);
-  return error ? std::string("/") : executable.parent_path().string();
-}
-
 }  // namespace vistrama

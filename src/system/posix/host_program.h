@@ -11,7 +11,4 @@ namespace vistrama {
 // /opt/show/vistrama).
 std::string HostProgram(std::string_view windowsPath);
 
-// The folder that holds this process's executable, as a host path.
-std::string HostExecutableFolder();
-
 }  // namespace vistrama

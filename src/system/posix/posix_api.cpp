@@ -7,6 +7,7 @@
 
 #include "platform/code_page.h"
 #include "platform/host_paths.h"
+#include "platform/posix/executable_folder.h"
 #include "system/posix/host_drive_type.h"
 #include "system/posix/host_program.h"
 #include "system/posix/shell_mirror.h"
