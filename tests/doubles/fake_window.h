@@ -57,16 +57,14 @@ class FakePictureLoader final : public PictureLoader {
   }
 };
 
-// An image control that keeps the values it is given, as the real one does.
-class FakeImageControl final : public ImageControl {
+// Position and size kept exactly as given, as the real controls keep them.
+template <typename Control>
+class FakePlaced : public Control {
  public:
-  explicit FakeImageControl(const Screen& screen) : screen_(screen) {}
+  FakePlaced(float initialWidth, float initialHeight)
+      : width(initialWidth), height(initialHeight) {}
 
-  float top = 0, left = 0, width = 972, height = 372;
-  bool stretch = false;
-  bool visible = true;
-  std::string toolTip;
-  std::shared_ptr<const Picture> picture;
+  float top = 0, left = 0, width, height;
 
   float Width() const override { return width; }
   float Height() const override { return height; }
@@ -76,6 +74,17 @@ class FakeImageControl final : public ImageControl {
   void SetLeft(float twips) override { left = twips; }
   void SetWidth(float twips) override { width = twips; }
   void SetHeight(float twips) override { height = twips; }
+};
+
+class FakeImageControl final : public FakePlaced<ImageControl> {
+ public:
+  explicit FakeImageControl(const Screen& screen) : FakePlaced(972, 372), screen_(screen) {}
+
+  bool stretch = false;
+  bool visible = true;
+  std::string toolTip;
+  std::shared_ptr<const Picture> picture;
+
   bool Stretch() const override { return stretch; }
   void SetStretch(bool value) override {
     stretch = value;
@@ -120,19 +129,12 @@ class FakeTimer final : public TimerControl {
   }
 };
 
-class FakeForm final : public FormWindow {
+class FakeForm final : public FakePlaced<FormWindow> {
  public:
-  float top = 0, left = 0, width = 3744, height = 2556;
+  FakeForm() : FakePlaced(3744, 2556) {}
+
   std::int32_t backColor = 0x8000000F;
 
-  float Width() const override { return width; }
-  float Height() const override { return height; }
-  float Top() const override { return top; }
-  float Left() const override { return left; }
-  void SetTop(float twips) override { top = twips; }
-  void SetLeft(float twips) override { left = twips; }
-  void SetWidth(float twips) override { width = twips; }
-  void SetHeight(float twips) override { height = twips; }
   std::int32_t BackColor() const override { return backColor; }
   void SetBackColor(std::int32_t rgb) override { backColor = rgb; }
 };
