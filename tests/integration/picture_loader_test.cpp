@@ -210,7 +210,11 @@ INSTANTIATE_TEST_SUITE_P(
         SizeCase{"large_tiff", "tiff", {1600, 1200}, kRgb, {800, 600}, kRgb},
         SizeCase{"ico", "ico", {64, 48}, kArgb, {64, 48}, kArgb},
         SizeCase{"thin_strip_png", "png", {8000, 4}, kRgb, {800, 1}, kRgb},
-        SizeCase{"thin_strip_bmp", "bmp", {8000, 4}, kRgb, {800, 1}, kRgb}),
+        SizeCase{"thin_strip_bmp", "bmp", {8000, 4}, kRgb, {800, 1}, kRgb},
+        SizeCase{
+            "long_grey_strip_bmp", "bmp", {524288, 2}, QImage::Format_Grayscale8, {800, 1}, kRgb},
+        SizeCase{
+            "tall_grey_strip_bmp", "bmp", {2, 524288}, QImage::Format_Grayscale8, {1, 600}, kRgb}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PictureLoaderTest, TellsTheFormatByContentNotByName) {

@@ -20,19 +20,19 @@ QImage Checked(QImage image) {
   return image;
 }
 
-// Averages every `factor` x `factor` block into one pixel of `format`, a few rows at a
+// Averages every `across` x `down` block into one pixel of `format`, a few rows at a
 // time, so that only one band is ever held in `format` at full size.
-QImage AveragedInBands(const QImage& pixels, int factor, QImage::Format format) {
-  const int wide = pixels.width() / factor;
-  const int high = pixels.height() / factor;
+QImage AveragedInBands(const QImage& pixels, int across, int down, QImage::Format format) {
+  const int wide = pixels.width() / across;
+  const int high = pixels.height() / down;
   QImage averaged = Checked(QImage(wide, high, format));
-  const qsizetype sourceRowBytes = qsizetype{wide} * factor * 4;
+  const qsizetype sourceRowBytes = qsizetype{wide} * across * 4;
   const int rowsPerBand =
-      static_cast<int>(std::max<qsizetype>(1, kBandBytes / (sourceRowBytes * factor)));
+      static_cast<int>(std::max<qsizetype>(1, kBandBytes / (sourceRowBytes * down)));
   for (int top = 0; top < high; top += rowsPerBand) {
     const int rows = std::min(rowsPerBand, high - top);
     const QImage band =
-        Checked(pixels.copy(0, top * factor, wide * factor, rows * factor)
+        Checked(pixels.copy(0, top * down, wide * across, rows * down)
                     .convertToFormat(format)
                     .scaled(wide, rows, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
     for (int row = 0; row < rows; ++row) {
@@ -43,12 +43,15 @@ QImage AveragedInBands(const QImage& pixels, int factor, QImage::Format format) 
   return averaged;
 }
 
-// Brings pixels of fewer than 32 bits to 32 bits, averaging them down first by the
-// largest whole factor that keeps them at least `size`.
+// Brings pixels of fewer than 32 bits to 32 bits, averaging them down first, on each axis
+// by the largest whole factor that keeps them at least `size`. Averaged so, they are
+// less than twice `size` on either side: Qt's smooth scaling goes wrong (and may crash)
+// when it scales down to a side of 2^17 pixels or more, which a picture that is far
+// longer than wide would otherwise ask of it.
 QImage WidenedTowards(QImage pixels, QSize size, QImage::Format format) {
-  const int factor = std::min(pixels.width() / std::max(1, size.width()),
-                              pixels.height() / std::max(1, size.height()));
-  if (factor >= 2) return AveragedInBands(pixels, factor, format);
+  const int across = std::max(1, pixels.width() / std::max(1, size.width()));
+  const int down = std::max(1, pixels.height() / std::max(1, size.height()));
+  if (across >= 2 || down >= 2) return AveragedInBands(pixels, across, down, format);
   return Checked(std::move(pixels).convertToFormat(format));
 }
 
