@@ -56,6 +56,10 @@ int main(int argc, char** argv) {
   EventDispatch dispatch(dialogs, [&process](ExitStatus status) { process.EndProgram(status); });
   QtMainWindow frmMain(dispatch, screen);
   QtTimerControl showTimer([&dispatch] { dispatch.RunTick(); });
+  // However short the interval, the first picture is on the screen before a tick
+  // replaces it.
+  showTimer.Hold();
+  frmMain.WhenFirstOnScreen([&showTimer] { showTimer.Release(); });
   QtImageControl slideImage(dispatch, screen, &frmMain);
   dialogs.SetOwner(&frmMain);
 

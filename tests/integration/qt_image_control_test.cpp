@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QBackingStore>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QWindow>
 #include <memory>
 
 #include "platform/qt/qt_picture.h"
+#include "run_events.h"
 #include "window_system_doubles.h"
 
 namespace vistrama {
@@ -16,6 +19,7 @@ namespace {
 using testing::DialogsDouble;
 using testing::PictureDouble;
 using testing::RecordingEvents;
+using testing::RunEventsUntil;
 using testing::ScreenDouble;
 
 // The image on a black 800 x 600 window, as the show has it.
@@ -34,6 +38,12 @@ class QtImageControlTest : public ::testing::Test {
   QImage Shown() {
     window.show();
     return window.grab().toImage();
+  }
+
+  // What the window has painted so far, without letting the event loop paint more.
+  QImage Painted() {
+    QPaintDevice* device = window.backingStore()->paintDevice();
+    return device->devType() == QInternal::Image ? *static_cast<QImage*>(device) : QImage();
   }
 
   void Send(QEvent::Type type, Qt::MouseButton button, Qt::KeyboardModifiers modifiers = {}) {
@@ -180,6 +190,12 @@ INSTANTIATE_TEST_SUITE_P(Rows, PlacementTest,
                                                      true,
                                                      {0, 0, 12000, 9000},
                                                      {0, 0, 800, 600}},
+                                           Placement{"DecodedAtTheDrawnSizeCut",
+                                                     {4000, 3600},
+                                                     {800, 720},
+                                                     true,
+                                                     {0, -900, 12000, 10800},
+                                                     {0, -60, 800, 720}},
                                            Placement{"TallToFullHeight",
                                                      {600, 1000},
                                                      {600, 1000},
@@ -205,6 +221,28 @@ TEST_F(QtImageControlTest, AHiddenImageIsNotDrawn) {
   image.SetVisible(false);
   EXPECT_FALSE(image.Visible());
   EXPECT_EQ(Shown().pixelColor(5, 5), QColor(Qt::black));
+}
+
+// The picture reaches the screen before the handler that placed it returns, so that
+// the next tick cannot replace it unseen; the black where the earlier picture was is
+// painted with it.
+TEST_F(QtImageControlTest, MadeVisibleInAWindowOnTheScreenItIsPaintedAtOnce) {
+  QImage grey(800, 600, QImage::Format_RGB32);
+  grey.fill(Qt::gray);
+  image.SetPicture(std::make_shared<QtPicture>(grey.size(), grey));
+  window.show();
+  RunEventsUntil([&] { return window.windowHandle()->isExposed() && !Painted().isNull(); });
+  QApplication::processEvents();
+  image.SetPicture(Quadrants({400, 300}, {400, 300}));
+  image.SetVisible(false);
+  image.SetLeft(3000);
+  image.SetTop(2250);
+  image.SetVisible(true);
+  const QImage painted = Painted();
+  EXPECT_EQ(painted.pixelColor(205, 155), QColor(Qt::red));
+  EXPECT_EQ(painted.pixelColor(595, 445), QColor(Qt::white));
+  EXPECT_EQ(painted.pixelColor(5, 5), QColor(Qt::black));
+  EXPECT_EQ(painted.pixelColor(795, 595), QColor(Qt::black));
 }
 
 TEST_F(QtImageControlTest, CaptionBecomesTheTooltip) {

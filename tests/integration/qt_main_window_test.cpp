@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QBackingStore>
 #include <QKeyEvent>
 #include <QMouseEvent>
 
+#include "run_events.h"
 #include "window_system_doubles.h"
 
 namespace vistrama {
@@ -13,6 +15,8 @@ namespace {
 
 using testing::DialogsDouble;
 using testing::RecordingEvents;
+using testing::RunEventsFor;
+using testing::RunEventsUntil;
 using testing::ScreenDouble;
 
 class QtMainWindowTest : public ::testing::Test {
@@ -91,6 +95,33 @@ TEST_F(QtMainWindowTest, MouseOverTheBlackAreaGoesToTheWindowsHandlers) {
   Mouse(QEvent::MouseButtonDblClick, Qt::LeftButton);
   EXPECT_EQ(events.calls,
             (std::vector<std::string>{"Form_MouseUp 2 0", "Form_MouseUp 1 0", "Form_DblClick"}));
+}
+
+// The show's timer waits for this before its first tick: by then the window's first
+// paint, black here, has been handed to the screen.
+TEST_F(QtMainWindowTest, TellsOnceWhenItIsFirstOnTheScreen) {
+  window.SetWidth(12000);
+  window.SetHeight(9000);
+  window.SetBackColor(0);
+  int told = 0;
+  QColor paintedWhenTold;
+  window.WhenFirstOnScreen([&] {
+    ++told;
+    QPaintDevice* device = window.backingStore()->paintDevice();
+    if (device->devType() == QInternal::Image) {
+      paintedWhenTold = static_cast<QImage*>(device)->pixelColor(400, 300);
+    }
+  });
+  RunEventsFor(50);
+  EXPECT_EQ(told, 0);
+  window.show();
+  RunEventsUntil([&] { return told > 0; });
+  EXPECT_EQ(told, 1);
+  EXPECT_EQ(paintedWhenTold, QColor(Qt::black));
+  window.repaint();
+  window.update();
+  RunEventsFor(50);
+  EXPECT_EQ(told, 1);
 }
 
 }  // namespace

@@ -1,31 +1,21 @@
 #include "platform/qt/qt_timer_control.h"
 
 #include "platform/failure.h"
+#include "run_events.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QMessageBox>
 #include <QTimer>
+#include <functional>
 #include <limits>
 
 namespace vistrama {
 namespace {
 
-// Runs the event loop until `done` holds or a generous deadline has passed.
-template <typename Done>
-void RunEventsUntil(Done done, int deadlineMs = 5000) {
-  QElapsedTimer elapsed;
-  elapsed.start();
-  while (!done() && elapsed.elapsed() < deadlineMs) {
-    QApplication::processEvents(QEventLoop::AllEvents, 10);
-  }
-}
-
-void RunEventsFor(int milliseconds) {
-  RunEventsUntil([] { return false; }, milliseconds);
-}
+using testing::RunEventsFor;
+using testing::RunEventsUntil;
 
 class QtTimerControlTest : public ::testing::Test {
  protected:
@@ -93,6 +83,44 @@ TEST_F(QtTimerControlTest, TicksWhileAModalBoxIsOpen) {
   QTimer::singleShot(5000, &box, &QMessageBox::accept);
   box.exec();
   EXPECT_GE(ticks, 3);
+}
+
+TEST_F(QtTimerControlTest, ATickThatFallsDueWhileHeldComesOnceWhenReleased) {
+  timer.Hold();
+  timer.SetInterval(1);
+  RunEventsFor(50);
+  EXPECT_EQ(ticks, 0);
+  timer.Release();
+  EXPECT_EQ(ticks, 1);
+  RunEventsUntil([&] { return ticks >= 3; });
+  EXPECT_GE(ticks, 3);
+}
+
+TEST_F(QtTimerControlTest, ReleasedBeforeATickFellDueGivesNone) {
+  timer.Hold();
+  RunEventsFor(20);
+  timer.Release();
+  EXPECT_EQ(ticks, 0);
+}
+
+// A timer that stops while held owes nothing; started again, it ticks as usual.
+TEST_F(QtTimerControlTest, AHeldTickIsDroppedWhenTheTimerStops) {
+  const std::function<void(QtTimerControl&)> stops[] = {
+      [](QtTimerControl& t) { t.SetEnabled(false); }, [](QtTimerControl& t) { t.SetInterval(0); }};
+  for (const auto& stop : stops) {
+    ticks = 0;
+    timer.SetEnabled(true);
+    timer.SetInterval(1);
+    timer.Hold();
+    RunEventsFor(20);
+    stop(timer);
+    timer.Release();
+    EXPECT_EQ(ticks, 0);
+  }
+  timer.SetEnabled(true);
+  timer.SetInterval(1);
+  RunEventsUntil([&] { return ticks >= 1; });
+  EXPECT_GE(ticks, 1);
 }
 
 }  // namespace

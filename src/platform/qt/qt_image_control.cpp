@@ -3,6 +3,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTextDocument>
+#include <QWindow>
 #include <algorithm>
 #include <cmath>
 #include <utility>
@@ -60,6 +61,7 @@ void QtImageControl::SetStretch(bool stretch) {
 }
 
 void QtImageControl::SetPicture(std::shared_ptr<const Picture> picture) {
+  scaled_ = ScaledPart{};
   picture_ = std::move(picture);
   if (!stretch_) TakeNaturalSize();
   update();
@@ -74,6 +76,14 @@ void QtImageControl::SetToolTipText(const std::string& text) {
 void QtImageControl::SetVisible(bool visible) {
   visible_ = visible;
   setVisible(visible);
+  if (visible) PaintNowIfOnScreen();
+}
+
+// Painting at once also paints what else waits in the window (the black where an earlier
+// picture was) and hands it all to the screen before the next event is handled.
+void QtImageControl::PaintNowIfOnScreen() {
+  const QWindow* handle = window()->windowHandle();
+  if (handle != nullptr && handle->isExposed()) repaint();
 }
 
 void QtImageControl::TakeNaturalSize() {
@@ -120,24 +130,31 @@ void QtImageControl::paintEvent(QPaintEvent*) {
   const QSize drawnSize = DrawnSize();
   const QRect visible = VisiblePart(drawnSize);
   if (visible.isEmpty()) return;
-  if (drawing_.picture != picture_ || drawing_.drawnSize != drawnSize ||
-      drawing_.visible != visible) {
-    Draw(*picture, drawnSize, visible);
-  }
+  const double ratio = devicePixelRatioF();
   QPainter painter(this);
-  painter.drawPixmap(QPointF(drawing_.offset) / devicePixelRatioF(), drawing_.pixmap);
+  if (picture->Pixels().size() == drawnSize) {
+    scaled_ = ScaledPart{};
+    painter.drawImage(QRectF(QPointF(visible.topLeft()) / ratio, QSizeF(visible.size()) / ratio),
+                      picture->Pixels(), visible);
+    return;
+  }
+  const ScaledPart& part = Rescaled(*picture, drawnSize, visible);
+  painter.drawImage(QRectF(QPointF(part.offset) / ratio, QSizeF(part.pixels.size()) / ratio),
+                    part.pixels, part.pixels.rect());
 }
 
-// Pixels that already have the drawn size are taken as they are; others are scaled
-// smoothly, the whole picture when all of it shows, else only the part that shows.
-void QtImageControl::Draw(const QtPicture& picture, QSize drawnSize, QRect visible) {
+// Scales smoothly the whole picture when all of it shows, else only the part that shows.
+// The scaled part of an earlier placement goes before a new one is made.
+const QtImageControl::ScaledPart& QtImageControl::Rescaled(const QtPicture& picture,
+                                                           QSize drawnSize, QRect visible) {
+  if (!scaled_.pixels.isNull() && scaled_.drawnSize == drawnSize && scaled_.visible == visible) {
+    return scaled_;
+  }
+  scaled_ = ScaledPart{};
   const QImage& pixels = picture.Pixels();
-  const QRect whole(QPoint(0, 0), drawnSize);
-  QImage drawn;
   QPoint offset = visible.topLeft();
-  if (pixels.size() == drawnSize) {
-    drawn = visible == whole ? pixels : pixels.copy(visible);
-  } else if (visible == whole) {
+  QImage drawn;
+  if (visible == QRect(QPoint(0, 0), drawnSize)) {
     drawn = pixels.scaled(drawnSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
   } else {
     const double sx = static_cast<double>(pixels.width()) / drawnSize.width();
@@ -150,12 +167,8 @@ void QtImageControl::Draw(const QtPicture& picture, QSize drawnSize, QRect visib
     const QSize size(Whole(source.width() / sx), Whole(source.height() / sy));
     drawn = pixels.copy(source).scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
   }
-  drawing_.picture = picture_;
-  drawing_.drawnSize = drawnSize;
-  drawing_.visible = visible;
-  drawing_.offset = offset;
-  drawing_.pixmap = QPixmap::fromImage(std::move(drawn));
-  drawing_.pixmap.setDevicePixelRatio(devicePixelRatioF());
+  scaled_ = ScaledPart{drawnSize, visible, std::move(drawn), offset};
+  return scaled_;
 }
 
 void QtImageControl::mousePressEvent(QMouseEvent* event) {

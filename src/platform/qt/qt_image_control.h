@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QPixmap>
+#include <QImage>
 #include <QRect>
 #include <QWidget>
 #include <memory>
@@ -17,10 +17,12 @@ class QtPicture;
 // given and reports them back unchanged; it rounds them to pixels only to draw. With
 // Stretch off it takes its picture's natural size (one picture pixel per device pixel)
 // and draws the picture at that size; with Stretch on it keeps its size and draws the
-// picture scaled to it. The picture is scaled once for each placement and the result
-// kept, so painting only copies pixels; only the part inside the window is scaled.
-// Created with its design-time values: at 0, 0, 972 x 372 twips, no picture, Stretch
-// off, visible, no tooltip.
+// picture scaled to it. Pixels that the loader delivered at the drawn size are painted
+// as they are, only the part that shows; others are scaled once for each placement and
+// the result kept, so painting only copies pixels. Made visible in a window that is on
+// the screen, it paints at once, so that every picture is seen however soon the next
+// one follows. Created with its design-time values: at 0, 0, 972 x 372 twips, no
+// picture, Stretch off, visible, no tooltip.
 class QtImageControl final : public QWidget, public ImageControl {
  public:
   QtImageControl(EventDispatch& dispatch, const Screen& screen, QWidget* parent);
@@ -52,11 +54,11 @@ class QtImageControl final : public QWidget, public ImageControl {
   void mouseDoubleClickEvent(QMouseEvent* event) override;
 
  private:
-  struct Drawing {
-    std::shared_ptr<const Picture> picture;
+  // The picture scaled to the drawn size, the part that shows, from `offset` on.
+  struct ScaledPart {
     QSize drawnSize;
     QRect visible;
-    QPixmap pixmap;
+    QImage pixels;
     QPoint offset;
   };
 
@@ -64,7 +66,8 @@ class QtImageControl final : public QWidget, public ImageControl {
   void Place();
   QSize DrawnSize() const;
   QRect VisiblePart(QSize drawnSize) const;
-  void Draw(const QtPicture& picture, QSize drawnSize, QRect visible);
+  const ScaledPart& Rescaled(const QtPicture& picture, QSize drawnSize, QRect visible);
+  void PaintNowIfOnScreen();
   double TwipsPerLogicalPixel() const;
 
   EventDispatch& dispatch_;
@@ -77,7 +80,7 @@ class QtImageControl final : public QWidget, public ImageControl {
   bool visible_ = true;
   std::shared_ptr<const Picture> picture_;
   std::string toolTipText_;
-  Drawing drawing_;
+  ScaledPart scaled_;
 };
 
 }  // namespace vistrama

@@ -3,8 +3,10 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPalette>
+#include <QWindow>
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "platform/qt/key_repeat.h"
 #include "platform/qt/program_icon.h"
@@ -86,6 +88,18 @@ void QtMainWindow::ShowOverScreen() {
 void QtMainWindow::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
   activateWindow();
+}
+
+void QtMainWindow::WhenFirstOnScreen(std::function<void()> then) {
+  firstOnScreen_ = std::move(then);
+}
+
+// A paint reaches the screen when the whole window has been painted, after this event:
+// `then` is queued behind it. Pictures of the window taken off the screen do not count.
+void QtMainWindow::paintEvent(QPaintEvent* event) {
+  QWidget::paintEvent(event);
+  if (!firstOnScreen_ || windowHandle() == nullptr || !windowHandle()->isExposed()) return;
+  QMetaObject::invokeMethod(this, std::exchange(firstOnScreen_, {}), Qt::QueuedConnection);
 }
 
 void QtMainWindow::keyReleaseEvent(QKeyEvent* event) {

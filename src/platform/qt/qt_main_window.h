@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QWidget>
+#include <functional>
 
 #include "platform/qt/event_dispatch.h"
 #include "platform/window_system.h"
@@ -29,8 +30,12 @@ class QtMainWindow final : public QWidget, public FormWindow {
   // Shows the window full-screen, in front, with the keyboard.
   void ShowOverScreen();
 
+  // Calls `then` once, after the window has first been painted on the screen.
+  void WhenFirstOnScreen(std::function<void()> then);
+
  protected:
   void showEvent(QShowEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
   void keyReleaseEvent(QKeyEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
@@ -46,6 +51,7 @@ class QtMainWindow final : public QWidget, public FormWindow {
   float width_ = 3744;
   float height_ = 2556;
   std::int32_t backColor_;
+  std::function<void()> firstOnScreen_;
 };
 
 }  // namespace vistrama
