@@ -4,6 +4,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+// jpeglib.h needs size_t and FILE declared first.
+#include <jpeglib.h>
+#include <cstddef>
+#include <cstdio>
+
 #include <QBuffer>
 #include <QByteArray>
 #include <QColor>
@@ -14,7 +19,9 @@
 #include <QPainter>
 #include <QTemporaryDir>
 #include <QtEndian>
+#include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <ostream>
@@ -126,6 +133,47 @@ QByteArray WithOrientation(const QByteArray& jpeg, std::uint16_t orientation) {
   return jpeg.left(2) + segment + payload + jpeg.mid(2);
 }
 
+// A JPEG of one colour in Adobe's inverted CMYK, as print workflows write them; Qt reads
+// the bytes as 255 minus the ink.
+QByteArray CmykJpeg(QSize size, const std::uint8_t (&inverted)[4]) {
+  jpeg_compress_struct info{};
+  jpeg_error_mgr errors{};
+  info.err = jpeg_std_error(&errors);
+  jpeg_create_compress(&info);
+  unsigned char* bytes = nullptr;
+  unsigned long length = 0;
+  jpeg_mem_dest(&info, &bytes, &length);
+  info.image_width = static_cast<JDIMENSION>(size.width());
+  info.image_height = static_cast<JDIMENSION>(size.height());
+  info.input_components = 4;
+  info.in_color_space = JCS_CMYK;
+  jpeg_set_defaults(&info);
+  jpeg_start_compress(&info, TRUE);
+  std::vector<JSAMPLE> row(static_cast<size_t>(size.width()) * 4);
+  for (size_t at = 0; at < row.size(); ++at) row[at] = inverted[at % 4];
+  JSAMPROW rows[] = {row.data()};
+  while (info.next_scanline < info.image_height) jpeg_write_scanlines(&info, rows, 1);
+  jpeg_finish_compress(&info);
+  jpeg_destroy_compress(&info);
+  QByteArray jpeg(reinterpret_cast<const char*>(bytes), static_cast<qsizetype>(length));
+  std::free(bytes);
+  return jpeg;
+}
+
+// The JPEG with its first Huffman table asking for three codes of length 1, of which
+// there are only two. The header still reads; decoding fails.
+QByteArray WithBadHuffmanTable(QByteArray jpeg) {
+  const qsizetype table = jpeg.indexOf("\xFF\xC4") + 5;
+  auto count = [&](int length) -> char& { return jpeg[table + length - 1]; };
+  for (int length = 2; length <= 16 && count(1) < 3; ++length) {
+    const char moved = static_cast<char>(std::min(3 - count(1), static_cast<int>(count(length))));
+    count(1) = static_cast<char>(count(1) + moved);
+    count(length) = static_cast<char>(count(length) - moved);
+  }
+  EXPECT_EQ(count(1), 3);
+  return jpeg;
+}
+
 class PictureLoaderTest : public ::testing::Test {
  public:
   std::string Write(const QString& name, const QByteArray& bytes) {
@@ -199,6 +247,7 @@ INSTANTIATE_TEST_SUITE_P(
         SizeCase{"screen_sized_jpeg", "jpeg", {800, 600}, kRgb, {800, 600}, kRgb},
         SizeCase{"large_jpeg", "jpeg", {2400, 1800}, kRgb, {800, 600}, kRgb},
         SizeCase{"tall_jpeg", "jpeg", {600, 1000}, kRgb, {360, 600}, kRgb},
+        SizeCase{"square_jpeg", "jpeg", {700, 700}, kRgb, {800, 800}, kRgb},
         SizeCase{"grey_jpeg", "jpeg", {2400, 1800}, QImage::Format_Grayscale8, {800, 600}, kRgb},
         SizeCase{"large_png", "png", {1600, 1200}, kRgb, {800, 600}, kRgb},
         SizeCase{"square_png", "png", {700, 700}, kRgb, {800, 800}, kRgb},
@@ -216,6 +265,25 @@ INSTANTIATE_TEST_SUITE_P(
         SizeCase{
             "tall_grey_strip_bmp", "bmp", {2, 524288}, QImage::Format_Grayscale8, {1, 600}, kRgb}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PictureLoaderTest, ProgressiveJpegDecodesScaled) {
+  const QImage stored = Marked({2400, 1800});
+  const auto picture = Load(Write("progressive.jpg", Encoded(stored, "jpeg", true)));
+  const QImage& pixels = picture->Pixels();
+  ASSERT_EQ(pixels.size(), QSize(800, 600));
+  ExpectNear(pixels.pixelColor(200, 300), Qt::red);
+  ExpectNear(pixels.pixelColor(600, 300), Qt::blue);
+  ExpectNear(pixels.pixelColor(600, 10), Qt::white);
+}
+
+TEST_F(PictureLoaderTest, CmykJpegDecodesScaled) {
+  const auto picture = Load(Write("print.jpg", CmykJpeg({2400, 1800}, {255, 0, 0, 255})));
+  EXPECT_EQ(picture->NaturalSize(), QSize(2400, 1800));
+  const QImage& pixels = picture->Pixels();
+  ASSERT_EQ(pixels.size(), QSize(800, 600));
+  EXPECT_EQ(pixels.format(), kRgb);
+  ExpectNear(pixels.pixelColor(400, 300), Qt::red);
+}
 
 TEST_F(PictureLoaderTest, TellsTheFormatByContentNotByName) {
   const auto picture = Load(Write("really_a_png.jpg", Encoded(Marked({30, 20}), "png")));
@@ -379,6 +447,9 @@ const FailureCase kFailureCases[] = {
      FailureNumber::InvalidPicture},
     {"progressive_jpeg_too_large_to_hold",
      [](auto& t) { return t.Write("huge.jpg", WithFrameSize(ProgressivePhoto(), 16000, 16000)); },
+     FailureNumber::InvalidPicture},
+    {"jpeg_with_bad_huffman_table",
+     [](auto& t) { return t.Write("bad.jpg", WithBadHuffmanTable(Photo())); },
      FailureNumber::InvalidPicture},
     {"zero_high_jpeg_header",
      [](auto& t) { return t.Write("flat.jpg", WithFrameSize(Photo(), 320, 0)); },

@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QImageReader>
+#include <optional>
 #include <utility>
 
 #include "platform/failure.h"
@@ -9,6 +10,7 @@
 #include "platform/qt/picture_file.h"
 #include "platform/qt/picture_fit.h"
 #include "platform/qt/picture_format.h"
+#include "platform/qt/picture_jpeg_decoder.h"
 #include "platform/qt/picture_jpeg_layout.h"
 #include "platform/qt/picture_orientation.h"
 #include "platform/qt/picture_scaling.h"
@@ -45,8 +47,9 @@ void RequireSoundJpeg(QIODevice& file) {
   if (!layout.complete || layout.coefficientBytes > kMostCoefficientBytes) RaiseInvalidPicture();
 }
 
-// JPEG (scaled while its blocks are decoded) and 32-bit PNG (averaged down row by row)
-// decode straight to a smaller size; other pictures are decoded whole.
+// JPEG (scaled while its blocks are decoded, then averaged down row by row) and 32-bit
+// PNG (averaged down row by row) decode straight to a smaller size; other pictures are
+// decoded whole.
 bool DecodesScaled(QImageReader& reader) {
   if (reader.format() == "jpeg") return true;
   const QImage::Format format = reader.imageFormat();
@@ -58,7 +61,7 @@ bool DecodesScaled(QImageReader& reader) {
 class PictureDecoder {
  public:
   PictureDecoder(QIODevice& file, const QByteArray& format, QSize screenPixels)
-      : reader_(&file, format), screen_(screenPixels) {
+      : file_(file), reader_(&file, format), screen_(screenPixels) {
     reader_.setDecideFormatFromContent(format.isEmpty());
     reader_.setAutoTransform(false);
     transformation_ = reader_.transformation();
@@ -78,8 +81,13 @@ class PictureDecoder {
     const QSize stored = reader_.size();
     RequirePlausibleSize(stored);
     const QSize natural = Turned(stored, IsTurned(transformation_));
-    const QSize drawn = DrawnPictureSize(natural, screen_);
-    if (drawn != natural) reader_.setScaledSize(Turned(drawn, IsTurned(transformation_)));
+    const QSize drawn = Turned(DrawnPictureSize(natural, screen_), IsTurned(transformation_));
+    if (reader_.format() == "jpeg") {
+      if (std::optional<QImage> pixels = DecodeJpegAtSize(file_, drawn)) {
+        return Finish(std::move(*pixels), natural);
+      }
+    }
+    if (drawn != stored) reader_.setScaledSize(drawn);
     return Finish(Read(), natural);
   }
 
@@ -95,6 +103,7 @@ class PictureDecoder {
     return std::make_shared<const QtPicture>(natural, std::move(pixels));
   }
 
+  QIODevice& file_;
   QImageReader reader_;
   QSize screen_;
   QImageIOHandler::Transformations transformation_;

@@ -1,0 +1,98 @@
+#include "platform/qt/picture_buffers.h"
+
+#include <cstddef>
+#include <cstdlib>
+#include <limits>
+#include <memory>
+#include <mutex>
+#include <utility>
+
+#if __has_include(<sys/mman.h>)
+#include <sys/mman.h>
+#endif
+
+namespace vistrama {
+namespace {
+
+// Smaller pictures come from the heap as usual.
+constexpr std::size_t kSmallestRecycled = std::size_t{1} << 20;
+
+struct Buffer {
+  void* data = nullptr;
+  std::size_t bytes = 0;
+};
+
+// Pages that are all there from the start, in one call rather than one fault each.
+Buffer Take(std::size_t bytes) {
+#ifdef MAP_POPULATE
+  void* data = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE,
+                      MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
+  return data == MAP_FAILED ? Buffer{} : Buffer{data, bytes};
+#else
+  void* data = std::malloc(bytes);
+  return data == nullptr ? Buffer{} : Buffer{data, bytes};
+#endif
+}
+
+void Give(Buffer buffer) {
+  if (buffer.data == nullptr) return;
+#ifdef MAP_POPULATE
+  ::munmap(buffer.data, buffer.bytes);
+#else
+  std::free(buffer.data);
+#endif
+}
+
+// The one buffer kept for the next picture.
+class Spare {
+ public:
+  Buffer Claim(std::size_t bytes) {
+    const std::lock_guard<std::mutex> lock(guard_);
+    Buffer claimed{};
+    if (kept_.bytes >= bytes) std::swap(claimed, kept_);
+    return claimed;
+  }
+
+  void Keep(Buffer buffer) {
+    Buffer dropped = buffer;
+    {
+      const std::lock_guard<std::mutex> lock(guard_);
+      if (buffer.bytes >= kept_.bytes) std::swap(dropped, kept_);
+    }
+    Give(dropped);
+  }
+
+ private:
+  std::mutex guard_;
+  Buffer kept_;
+};
+
+Spare& TheSpare() {
+  static Spare spare;
+  return spare;
+}
+
+void Recycle(void* info) {
+  auto* buffer = static_cast<Buffer*>(info);
+  TheSpare().Keep(*buffer);
+  delete buffer;
+}
+
+}  // namespace
+
+QImage RecycledImage(QSize size, QImage::Format format) {
+  const int depth = QImage::toPixelFormat(format).bitsPerPixel();
+  const qsizetype bytesPerLine = (qsizetype{size.width()} * depth + 31) / 32 * 4;
+  if (size.isEmpty() || bytesPerLine > std::numeric_limits<qsizetype>::max() / size.height()) {
+    return QImage();
+  }
+  const auto bytes = static_cast<std::size_t>(bytesPerLine * size.height());
+  if (bytes < kSmallestRecycled) return QImage(size, format);
+  auto info = std::make_unique<Buffer>(TheSpare().Claim(bytes));
+  if (info->data == nullptr) *info = Take(bytes);
+  if (info->data == nullptr) return QImage();
+  auto* data = static_cast<uchar*>(info->data);
+  return QImage(data, size.width(), size.height(), bytesPerLine, format, Recycle, info.release());
+}
+
+}  // namespace vistrama
