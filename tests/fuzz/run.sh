@@ -1,0 +1,49 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets with clang, AddressSanitizer and UndefinedBehaviorSanitizer,
+# and runs each for a while on a copy of its seed corpus:
+#   tests/fuzz/run.sh [seconds per fuzzer, default 30]
+# Exits non-zero on a crash, a broken rule, a leak, a hang or too much memory; the input
+# that did it is left in build-fuzz/fuzz/artifacts. The copies of the corpora stay in
+# build-fuzz/fuzz/work and keep what the fuzzers found for the next run.
+set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/setup.sh"
+
+seconds=${1:-30}
+build=${VISTRAMA_FUZZ_BUILD:-$VISTRAMA_ROOT/build-fuzz}
+here=$VISTRAMA_ROOT/tests/fuzz
+
+ensure_packages "${BUILD_PACKAGES[@]}" clang-14 libclang-rt-14-dev
+
+if [ ! -f "$build/CMakeCache.txt" ]; then
+  CC=clang-14 CXX=clang++-14 cmake -S "$VISTRAMA_ROOT" -B "$build" -G "Unix Makefiles" \
+    -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVISTRAMA_FUZZ=ON -DVISTRAMA_BENCH=OFF >/dev/null
+fi
+cmake --build "$build" -j "$(nproc)" --target index_loader_fuzzer picture_loader_fuzzer
+
+export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
+export QT_QPA_PLATFORM=offscreen
+
+failed=()
+
+# run_fuzzer NAME CORPUS [libFuzzer flags...]
+run_fuzzer() {
+  local name=$1 corpus=$2
+  shift 2
+  local work=$build/fuzz/work/$name artifacts=$build/fuzz/artifacts
+  mkdir -p "$work" "$artifacts"
+  cp "$here/corpus/$corpus"/* "$work/"
+  say "fuzzing $name for $seconds s"
+  "$build/fuzz/$name" "$work" -max_total_time="$seconds" -print_final_stats=1 \
+    -artifact_prefix="$artifacts/$name-" "$@" || failed+=("$name")
+}
+
+run_fuzzer index_loader_fuzzer index -dict="$here/index.dict" -timeout=10 -rss_limit_mb=1024
+# A small quarantine of freed memory, so that the resident memory measured is close to what
+# the loader itself holds: every picture must load within 300 MB.
+ASAN_OPTIONS=quarantine_size_mb=16 \
+  run_fuzzer picture_loader_fuzzer pictures -timeout=20 -rss_limit_mb=300
+
+if [ ${#failed[@]} -gt 0 ]; then
+  say "fuzzing found faults in: ${failed[*]} (inputs in $build/fuzz/artifacts)"
+  exit 1
+fi
