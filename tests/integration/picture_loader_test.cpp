@@ -5,9 +5,11 @@
 #include <unistd.h>
 
 // jpeglib.h needs size_t and FILE declared first.
-#include <jpeglib.h>
 #include <cstddef>
 #include <cstdio>
+
+#include <jpeglib.h>
+#include <png.h>
 
 #include <QBuffer>
 #include <QByteArray>
@@ -160,6 +162,38 @@ QByteArray CmykJpeg(QSize size, const std::uint8_t (&inverted)[4]) {
   return jpeg;
 }
 
+// The picture as an interlaced 8-bit RGB PNG, which Qt's writer does not make.
+QByteArray InterlacedPng(const QImage& picture) {
+  const QImage rgb = picture.convertToFormat(QImage::Format_RGB888);
+  QByteArray bytes;
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png_create_info_struct(png);
+  png_set_write_fn(
+      png, &bytes,
+      [](png_structp writer, png_bytep data, png_size_t length) {
+        static_cast<QByteArray*>(png_get_io_ptr(writer))
+            ->append(reinterpret_cast<const char*>(data), static_cast<qsizetype>(length));
+      },
+      nullptr);
+  png_set_IHDR(png, info, static_cast<png_uint_32>(rgb.width()),
+               static_cast<png_uint_32>(rgb.height()), 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_ADAM7,
+               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  std::vector<png_bytep> rows(static_cast<size_t>(rgb.height()));
+  for (int y = 0; y < rgb.height(); ++y)
+    rows[static_cast<size_t>(y)] = const_cast<png_bytep>(rgb.constScanLine(y));
+  png_set_rows(png, info, rows.data());
+  png_write_png(png, info, PNG_TRANSFORM_IDENTITY, nullptr);
+  png_destroy_write_struct(&png, &info);
+  return bytes;
+}
+
+// The PNG with one byte of its image data changed, which its checksum then gives away.
+QByteArray WithDamagedImageData(QByteArray png) {
+  const qsizetype data = png.indexOf("IDAT") + 4;
+  png[data + 10] = static_cast<char>(png[data + 10] ^ 0x55);
+  return png;
+}
+
 // The JPEG with its first Huffman table asking for three codes of length 1, of which
 // there are only two. The header still reads; decoding fails.
 QByteArray WithBadHuffmanTable(QByteArray jpeg) {
@@ -250,6 +284,7 @@ INSTANTIATE_TEST_SUITE_P(
         SizeCase{"square_jpeg", "jpeg", {700, 700}, kRgb, {800, 800}, kRgb},
         SizeCase{"grey_jpeg", "jpeg", {2400, 1800}, QImage::Format_Grayscale8, {800, 600}, kRgb},
         SizeCase{"large_png", "png", {1600, 1200}, kRgb, {800, 600}, kRgb},
+        SizeCase{"deep_png", "png", {1600, 1200}, QImage::Format_RGBX64, {800, 600}, kRgb},
         SizeCase{"square_png", "png", {700, 700}, kRgb, {800, 800}, kRgb},
         SizeCase{"png_with_alpha", "png", {1600, 1200}, QImage::Format_ARGB32, {800, 600}, kArgb},
         SizeCase{"grey_png", "png", {2400, 1800}, QImage::Format_Grayscale8, {800, 600}, kRgb},
@@ -283,6 +318,16 @@ TEST_F(PictureLoaderTest, CmykJpegDecodesScaled) {
   ASSERT_EQ(pixels.size(), QSize(800, 600));
   EXPECT_EQ(pixels.format(), kRgb);
   ExpectNear(pixels.pixelColor(400, 300), Qt::red);
+}
+
+TEST_F(PictureLoaderTest, InterlacedPngDecodesScaled) {
+  const QImage stored = Marked({1600, 1200});
+  const auto picture = Load(Write("interlaced.png", InterlacedPng(stored)));
+  const QImage& pixels = picture->Pixels();
+  ASSERT_EQ(pixels.size(), QSize(800, 600));
+  ExpectNear(pixels.pixelColor(200, 300), Qt::red);
+  ExpectNear(pixels.pixelColor(600, 300), Qt::blue);
+  ExpectNear(pixels.pixelColor(600, 10), Qt::white);
 }
 
 TEST_F(PictureLoaderTest, TellsTheFormatByContentNotByName) {
@@ -453,6 +498,11 @@ const FailureCase kFailureCases[] = {
      FailureNumber::InvalidPicture},
     {"zero_high_jpeg_header",
      [](auto& t) { return t.Write("flat.jpg", WithFrameSize(Photo(), 320, 0)); },
+     FailureNumber::InvalidPicture},
+    {"png_with_damaged_data",
+     [](auto& t) {
+       return t.Write("damaged.png", WithDamagedImageData(Encoded(Marked({320, 240}), "png")));
+     },
      FailureNumber::InvalidPicture},
     {"huge_png_header", [](auto& t) { return t.Write("huge.png", PngHeader(50000, 50000, 2)); },
      FailureNumber::InvalidPicture},

@@ -1,9 +1,10 @@
 #include "platform/qt/picture_jpeg_decoder.h"
 
 // jpeglib.h needs size_t and FILE declared first.
-#include <jpeglib.h>
 #include <cstddef>
 #include <cstdio>
+
+#include <jpeglib.h>
 
 #include <csetjmp>
 #include <new>

@@ -13,6 +13,7 @@
 #include "platform/qt/picture_jpeg_decoder.h"
 #include "platform/qt/picture_jpeg_layout.h"
 #include "platform/qt/picture_orientation.h"
+#include "platform/qt/picture_png_decoder.h"
 #include "platform/qt/picture_scaling.h"
 #include "platform/qt/qt_picture.h"
 
@@ -47,9 +48,8 @@ void RequireSoundJpeg(QIODevice& file) {
   if (!layout.complete || layout.coefficientBytes > kMostCoefficientBytes) RaiseInvalidPicture();
 }
 
-// JPEG (scaled while its blocks are decoded, then averaged down row by row) and 32-bit
-// PNG (averaged down row by row) decode straight to a smaller size; other pictures are
-// decoded whole.
+// Qt decodes JPEG (scaled while its blocks are decoded) and 32-bit PNG (averaged down row
+// by row) straight to a smaller size, and other pictures whole.
 bool DecodesScaled(QImageReader& reader) {
   if (reader.format() == "jpeg") return true;
   const QImage::Format format = reader.imageFormat();
@@ -68,6 +68,9 @@ class PictureDecoder {
   }
 
   std::shared_ptr<const QtPicture> Decode() {
+    if (reader_.format() == "jpeg" || reader_.format() == "png") {
+      if (auto picture = DecodeDirect()) return picture;
+    }
     if (DecodesScaled(reader_)) return DecodeScaled();
     if (reader_.size().isValid()) RequirePlausibleSize(reader_.size());
     QImage stored = Read();
@@ -77,16 +80,24 @@ class PictureDecoder {
   }
 
  private:
+  // libjpeg-turbo and libpng decode most JPEG and PNG pictures straight to the drawn size,
+  // a row at a time; the others go to Qt.
+  std::shared_ptr<const QtPicture> DecodeDirect() {
+    const QSize stored = reader_.size();
+    RequirePlausibleSize(stored);
+    const QSize natural = Turned(stored, IsTurned(transformation_));
+    const QSize drawn = Turned(DrawnPictureSize(natural, screen_), IsTurned(transformation_));
+    std::optional<QImage> pixels =
+        reader_.format() == "jpeg" ? DecodeJpegAtSize(file_, drawn) : DecodePngAtSize(file_, drawn);
+    if (!pixels) return nullptr;
+    return Finish(std::move(*pixels), natural);
+  }
+
   std::shared_ptr<const QtPicture> DecodeScaled() {
     const QSize stored = reader_.size();
     RequirePlausibleSize(stored);
     const QSize natural = Turned(stored, IsTurned(transformation_));
     const QSize drawn = Turned(DrawnPictureSize(natural, screen_), IsTurned(transformation_));
-    if (reader_.format() == "jpeg") {
-      if (std::optional<QImage> pixels = DecodeJpegAtSize(file_, drawn)) {
-        return Finish(std::move(*pixels), natural);
-      }
-    }
     if (drawn != stored) reader_.setScaledSize(drawn);
     return Finish(Read(), natural);
   }

@@ -11,9 +11,9 @@ namespace vistrama {
 // Loads pictures with Qt's image readers (JPEG, PNG, BMP, GIF, ICO, WebP, TIFF; the
 // format is told by the content, not the name), upright as their EXIF orientation says.
 // A picture is decoded no larger than the show will draw it on a screen of the given
-// device pixels: JPEG (with libjpeg-turbo, but for CMYK) and 32-bit PNG at that size
-// directly, other formats at full size and then scaled once. A picture is read from its
-// file at every call; nothing is cached.
+// device pixels: JPEG and PNG at that size directly (most of them with libjpeg-turbo and
+// libpng, a row at a time), other formats at full size and then scaled once. A picture is
+// read from its file at every call; nothing is cached.
 class QtPictureLoader final : public PictureLoader {
  public:
   // Sets the process-wide allocation limit of Qt's image readers.
