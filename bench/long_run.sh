@@ -10,7 +10,8 @@ changes=${2:-2000}
 work=$(mktemp -d)
 trap 'kill "${show:-}" "${xvfb:-}" 2>/dev/null || true; rm -rf "$work"' EXIT
 
-mkdir -p "$work/pics" "$work/data" "$work/config"
+mkdir -p "$work/pics" "$work/data" "$work/config" "$work/runtime"
+chmod 700 "$work/runtime"
 /usr/bin/convert -size 2400x1600 gradient:red-blue -attenuate 0.3 +noise Gaussian -quality 90 "$work/pics/one.jpg"
 /usr/bin/convert -size 900x1400 gradient:green-yellow "$work/pics/two.png"
 /usr/bin/convert -size 640x480 gradient:white-black "$work/pics/three.jpg"
@@ -21,7 +22,8 @@ printf 'True,0.001,True,%d,%s\r\n\\pics,\r\none.jpg,one\r\ntwo.png,two\r\nthree.
 exec {fd}< <(Xvfb -displayfd 1 -screen 0 1920x1080x24 -nolisten tcp 2>/dev/null & echo "pid $!")
 read -r _ xvfb <&"$fd"
 read -r display <&"$fd"
-export DISPLAY=":$display" XDG_DATA_HOME="$work/data" XDG_CONFIG_HOME="$work/config"
+export DISPLAY=":$display" XDG_DATA_HOME="$work/data" XDG_CONFIG_HOME="$work/config" \
+  XDG_RUNTIME_DIR="$work/runtime"
 export VISTRAMA_LOCK_FILE="$work/lock"
 
 start=$(date +%s.%N)

@@ -43,14 +43,19 @@ void Give(Buffer buffer) {
 #endif
 }
 
-// The one buffer kept for the next picture.
+// The one buffer kept for the next picture. One too small for it is given back before a
+// new one is taken.
 class Spare {
  public:
   Buffer Claim(std::size_t bytes) {
-    const std::lock_guard<std::mutex> lock(guard_);
     Buffer claimed{};
-    if (kept_.bytes >= bytes) std::swap(claimed, kept_);
-    return claimed;
+    {
+      const std::lock_guard<std::mutex> lock(guard_);
+      std::swap(claimed, kept_);
+    }
+    if (claimed.bytes >= bytes) return claimed;
+    Give(claimed);
+    return Buffer{};
   }
 
   void Keep(Buffer buffer) {

@@ -10,15 +10,14 @@ namespace {
 constexpr int kWhole = 256;
 constexpr size_t kChannels = 4;
 constexpr size_t kLanes = 16;
-
 constexpr size_t kQuadBytes = 4 * kChannels;
 
 // Vectors of the compiler's own, which it maps onto the machine's SIMD registers.
+// HalfWords is the same vector as RowScaler::PairWords.
 using Bytes = std::uint8_t __attribute__((vector_size(kLanes)));
 using Words = std::uint16_t __attribute__((vector_size(kLanes * 2)));
 using HalfWords = std::uint16_t __attribute__((vector_size(kLanes)));
 using Pixel = std::uint8_t __attribute__((vector_size(kChannels)));
-using ChannelWords = std::uint16_t __attribute__((vector_size(kChannels * 2)));
 
 // Eight bytes from `from` on, each widened to 16 bits.
 template <int from>
@@ -50,8 +49,9 @@ std::vector<RowScaler::QuadWeights> RowScaler::QuadWeightsFor(const Taps& taps) 
     for (size_t t = 0; t < span; ++t) {
       QuadWeights& quad = weights[x * quads + t / 4];
       PairWords& pair = t % 4 < 2 ? quad.firstTwo : quad.lastTwo;
-      for (size_t c = 0; c < kChannels; ++c)
+      for (size_t c = 0; c < kChannels; ++c) {
         pair[t % 2 * kChannels + c] = taps.weights[x * span + t];
+      }
     }
   }
   return weights;
