@@ -18,10 +18,10 @@
 #include <filesystem>
 #include <utility>
 
+#include "doubles/isolated_home.h"
 #include "platform/host_paths.h"
 #include "system/posix/posix_api.h"
 #include "system/posix/registry_store.h"
-#include "unit/system/scratch_folder.h"
 #endif
 
 namespace vistrama {
@@ -188,7 +188,7 @@ class RegisterFileTypeOnPosix : public ::testing::Test {
     return RegistryStore::FromText(testing::ReadFile(scratch_.RegistryFile()));
   }
 
-  testing::ScratchFolder scratch_;
+  testing::IsolatedHome scratch_;
   std::string programFolder_;
 
  private:
@@ -229,7 +229,7 @@ TEST_F(RegisterFileTypeOnPosix, ASecondStartWritesNothing) {
 
 TEST_F(RegisterFileTypeOnPosix, AProgramOnARamDiskWritesNothing) {
   if (!std::filesystem::is_directory("/dev/shm")) GTEST_SKIP() << "no /dev/shm";
-  testing::ScratchFolder onRam("/dev/shm");
+  testing::IsolatedHome onRam("/dev/shm");
   const auto before = testing::Snapshot(scratch_.Path());
   Start(onRam.Path());
   EXPECT_EQ(testing::Snapshot(scratch_.Path()), before);

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "doubles/isolated_home.h"
 #include "system/mdl_api.h"
 #include "system/posix/posix_api.h"
-#include "unit/system/scratch_folder.h"
 
 namespace vistrama {
 namespace {
@@ -76,12 +76,12 @@ class GetDriveType : public ::testing::Test {
     return api.GetDriveTypeA(root);
   }
 
-  testing::ScratchFolder scratch_;
+  testing::IsolatedHome scratch_;
 };
 
 TEST_F(GetDriveType, AProgramOnARamDiskIsOnARamDisk) {
   if (!std::filesystem::is_directory("/dev/shm")) GTEST_SKIP() << "no /dev/shm";
-  testing::ScratchFolder onRam("/dev/shm");
+  testing::IsolatedHome onRam("/dev/shm");
   EXPECT_EQ(DriveType("C:\\", onRam.Path()), mdlAPI::DRIVE_RAMDISK);
 }
 

@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "doubles/isolated_home.h"
 #include "platform/host_paths.h"
 #include "system/mdl_api.h"
 #include "system/posix/program_icon.h"
 #include "system/posix/registry_store.h"
 #include "unit/system/command_output.h"
-#include "unit/system/scratch_folder.h"
 
 namespace vistrama {
 namespace {
@@ -54,7 +54,7 @@ class PosixApiTest : public ::testing::Test {
     return RegistryStore::FromText(testing::ReadFile(scratch_.RegistryFile()));
   }
 
-  testing::ScratchFolder scratch_;
+  testing::IsolatedHome scratch_;
   std::string program_;
 };
 

@@ -17,26 +17,26 @@ namespace vistrama::testing {
 // test executable (on the build's own disk, where /tmp might be a RAM disk), and HOME,
 // XDG_DATA_HOME and XDG_CONFIG_HOME point into it, so nothing reaches the real home
 // folder.
-class ScratchFolder {
+class IsolatedHome {
  public:
-  ScratchFolder() : ScratchFolder(std::filesystem::read_symlink("/proc/self/exe").parent_path()) {
+  IsolatedHome() : IsolatedHome(std::filesystem::read_symlink("/proc/self/exe").parent_path()) {
     setenv("HOME", path_.c_str(), 1);
     setenv("XDG_DATA_HOME", DataHome().c_str(), 1);
     setenv("XDG_CONFIG_HOME", ConfigHome().c_str(), 1);
   }
 
   // A folder in `parent`, with the environment left as it is.
-  explicit ScratchFolder(const std::filesystem::path& parent) {
+  explicit IsolatedHome(const std::filesystem::path& parent) {
     std::string pattern = (parent / "scratch-XXXXXX").string();
     if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("no scratch folder");
     path_ = pattern;
   }
-  ~ScratchFolder() {
+  ~IsolatedHome() {
     std::error_code error;
     std::filesystem::remove_all(path_, error);
   }
-  ScratchFolder(const ScratchFolder&) = delete;
-  ScratchFolder& operator=(const ScratchFolder&) = delete;
+  IsolatedHome(const IsolatedHome&) = delete;
+  IsolatedHome& operator=(const IsolatedHome&) = delete;
 
   const std::string& Path() const { return path_; }
   std::string DataHome() const { return path_ + "/data"; }
