@@ -114,6 +114,13 @@ e2e_make_picture() {
     "PNG24:$E2E_PICTURES/$name"
 }
 
+# Three 400x300 pictures, one.png red, two.png green and three.png blue, in white frames.
+e2e_make_three_pictures() {
+  e2e_make_picture one.png 400 300 '#FF0000' '#FFFFFF'
+  e2e_make_picture two.png 400 300 '#00FF00' '#FFFFFF'
+  e2e_make_picture three.png 400 300 '#0000FF' '#FFFFFF'
+}
+
 # Starts the program with the given arguments in the background.
 e2e_start_show() {
   local started

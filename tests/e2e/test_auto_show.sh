@@ -5,22 +5,24 @@ source "${VISTRAMA_E2E_LIB:?VISTRAMA_E2E_LIB must name tests/e2e/lib.sh}"
 
 e2e_start_x 800x600
 e2e_setup_program
-e2e_make_picture one.png 400 300 '#FF0000' '#FFFFFF'
-e2e_make_picture two.png 400 300 '#00FF00' '#FFFFFF'
-e2e_make_picture three.png 400 300 '#0000FF' '#FFFFFF'
+e2e_make_three_pictures
+
+# Waits for the show to end by itself and checks that it ran for at least MIN seconds;
+# the upper bound only catches a show that never ends.
+expect_ended_after() {
+  local min=$1 what=$2 elapsed
+  e2e_expect_exit 0 20
+  elapsed=$(e2e_elapsed_since_start)
+  awk -v t="$elapsed" -v min="$min" 'BEGIN { exit !(t >= min && t < 15) }' ||
+    e2e_fail "the show ended after ${elapsed}s, expected about ${min}s"
+  e2e_pass "$what (${elapsed}s)"
+}
+
 e2e_write_index "True,0.2,True,1," one.png two.png three.png
 e2e_start_show
-e2e_expect_exit 0 20
-elapsed=$(e2e_elapsed_since_start)
-awk -v t="$elapsed" 'BEGIN { exit !(t >= 1.2 && t < 15) }' ||
-  e2e_fail "the show ended after ${elapsed}s, expected about 1.2s"
-e2e_pass "the automatic show ends after its sixth tick (${elapsed}s)"
+expect_ended_after 1.2 "the automatic show ends after its sixth tick"
 
 # Looping off: the tick after the last picture ends the show.
 e2e_write_index "True,0.2,False,5," one.png two.png three.png
 e2e_start_show
-e2e_expect_exit 0 20
-elapsed=$(e2e_elapsed_since_start)
-awk -v t="$elapsed" 'BEGIN { exit !(t >= 0.6 && t < 15) }' ||
-  e2e_fail "the show ended after ${elapsed}s, expected about 0.6s"
-e2e_pass "without looping the show ends at the third tick (${elapsed}s)"
+expect_ended_after 0.6 "without looping the show ends at the third tick"

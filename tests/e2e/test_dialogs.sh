@@ -5,9 +5,7 @@ source "${VISTRAMA_E2E_LIB:?VISTRAMA_E2E_LIB must name tests/e2e/lib.sh}"
 
 e2e_start_x 800x600
 e2e_setup_program
-e2e_make_picture one.png 400 300 '#FF0000' '#FFFFFF'
-e2e_make_picture two.png 400 300 '#00FF00' '#FFFFFF'
-e2e_make_picture three.png 400 300 '#0000FF' '#FFFFFF'
+e2e_make_three_pictures
 
 # The summary as the box copies it: enabled, interval, loop limit, loops done, picture
 # count, current number, current picture's file.

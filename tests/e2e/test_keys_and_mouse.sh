@@ -5,9 +5,7 @@ source "${VISTRAMA_E2E_LIB:?VISTRAMA_E2E_LIB must name tests/e2e/lib.sh}"
 
 e2e_start_x 800x600
 e2e_setup_program
-e2e_make_picture one.png 400 300 '#FF0000' '#FFFFFF'
-e2e_make_picture two.png 400 300 '#00FF00' '#FFFFFF'
-e2e_make_picture three.png 400 300 '#0000FF' '#FFFFFF'
+e2e_make_three_pictures
 e2e_write_index "False,3,False,0," one.png two.png three.png
 
 # The colour in the middle of the screen tells which picture is shown.
