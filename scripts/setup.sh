@@ -42,7 +42,13 @@ ensure_chinese_font() {
 # Configures once, then builds incrementally. Extra arguments go to the configure step.
 build_vistrama() {
   if [ ! -f "$VISTRAMA_BUILD/CMakeCache.txt" ]; then
-    cmake -S "$VISTRAMA_ROOT" -B "$VISTRAMA_BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
+    local launcher=()
+    # ccache, where a developer has it, makes rebuilds in other build folders cheap.
+    if command -v ccache >/dev/null 2>&1; then
+      launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+    fi
+    cmake -S "$VISTRAMA_ROOT" -B "$VISTRAMA_BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+      "${launcher[@]}" "$@" >/dev/null
   fi
   cmake --build "$VISTRAMA_BUILD" -j "$(nproc)"
 }
