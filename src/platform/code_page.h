@@ -3,12 +3,11 @@
 #include <string>
 #include <string_view>
 
+#include "runtime/utf8_validator.h"
+
 // The legacy ANSI code page: CP950 (Traditional Chinese Big5) on POSIX, the system's own
 // on Windows.
 namespace vistrama {
-
-// Whether `bytes` are valid UTF-8 (a BOM is allowed).
-bool IsValidUtf8(std::string_view bytes);
 
 // ANSI bytes to UTF-8. A byte sequence that the code page does not define becomes U+FFFD.
 std::string AnsiToUtf8(std::string_view ansi);

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/failure.h"
+#include "runtime/failure.h"
 
 namespace vistrama {
 

@@ -6,8 +6,8 @@
 #include <string_view>
 #include <utility>
 
-#include "platform/failure.h"
-#include "platform/utf8_validator.h"
+#include "runtime/failure.h"
+#include "runtime/utf8_validator.h"
 
 namespace vistrama {
 namespace {

@@ -9,9 +9,9 @@
 #include <utility>
 
 #include "platform/byte_source.h"
-#include "platform/failure.h"
 #include "platform/field_reader.h"
 #include "platform/host_paths.h"
+#include "runtime/failure.h"
 
 namespace vistrama {
 namespace {

@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/truth.h"
+#include "runtime/truth.h"
 
 // What the show needs of the window system. Positions and sizes are single-precision
 // twips; a control reports back exactly the values it was given.

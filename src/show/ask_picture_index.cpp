@@ -1,6 +1,6 @@
 #include "show/ask_picture_index.h"
 
-#include "platform/conversions.h"
+#include "runtime/conversions.h"
 #include "show/dialog_texts.h"
 
 namespace vistrama {

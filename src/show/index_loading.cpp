@@ -4,8 +4,8 @@
 #include <exception>
 #include <string>
 
-#include "platform/conversions.h"
-#include "platform/text.h"
+#include "runtime/conversions.h"
+#include "runtime/text.h"
 
 namespace vistrama {
 namespace {

@@ -1,6 +1,6 @@
 #include "show/picture_path.h"
 
-#include "platform/text.h"
+#include "runtime/text.h"
 
 namespace vistrama {
 namespace {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/code_page.h"
-#include "platform/text.h"
+#include "runtime/text.h"
 #include "system/mdl_api.h"
 
 namespace vistrama {

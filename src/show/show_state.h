@@ -5,8 +5,8 @@
 #include <utility>
 #include <vector>
 
-#include "platform/failure.h"
-#include "platform/truth.h"
+#include "runtime/failure.h"
+#include "runtime/truth.h"
 
 namespace vistrama {
 

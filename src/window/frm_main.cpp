@@ -1,6 +1,6 @@
 #include "window/frm_main.h"
 
-#include "platform/conversions.h"
+#include "runtime/conversions.h"
 #include "show/index_loading.h"
 #include "show/register_file_type.h"
 #include "show/show_picture.h"

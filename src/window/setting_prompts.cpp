@@ -1,4 +1,4 @@
-#include "platform/conversions.h"
+#include "runtime/conversions.h"
 #include "show/dialog_texts.h"
 #include "window/frm_main.h"
 

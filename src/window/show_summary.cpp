@@ -1,6 +1,6 @@
 #include "window/show_summary.h"
 
-#include "platform/conversions.h"
+#include "runtime/conversions.h"
 #include "show/dialog_texts.h"
 #include "show/picture_path.h"
 #include "window/frm_main.h"

@@ -6,8 +6,8 @@
 #include <utility>
 #include <vector>
 
-#include "platform/failure.h"
 #include "platform/sequential_input.h"
+#include "runtime/failure.h"
 
 namespace vistrama::testing {
 

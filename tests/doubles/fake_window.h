@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/failure.h"
 #include "platform/window_system.h"
+#include "runtime/failure.h"
 
 namespace vistrama::testing {
 

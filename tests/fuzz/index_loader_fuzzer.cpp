@@ -14,13 +14,13 @@
 #include "doubles/fake_dialogs.h"
 #include "doubles/fake_process.h"
 #include "doubles/fake_window.h"
+#include "doubles/memory_byte_source.h"
 #include "doubles/recording_api.h"
-#include "platform/failure.h"
 #include "platform/field_reader.h"
+#include "runtime/failure.h"
 #include "show/index_loading.h"
 #include "show/picture_path.h"
 #include "show/show.h"
-#include "unit/platform/memory_byte_source.h"
 
 namespace vistrama::testing {
 namespace {

@@ -13,10 +13,10 @@
 #include <string>
 #include <system_error>
 
-#include "platform/failure.h"
 #include "platform/host_paths.h"
 #include "platform/qt/qt_picture.h"
 #include "platform/qt/qt_picture_loader.h"
+#include "runtime/failure.h"
 
 namespace {
 

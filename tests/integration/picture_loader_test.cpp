@@ -30,10 +30,10 @@
 #include <string>
 #include <vector>
 
+#include "doubles/failure_matchers.h"
 #include "platform/host_paths.h"
-#include "platform/qt/picture_jpeg_layout.h"
+#include "platform/pictures/jpeg_layout.h"
 #include "platform/qt/qt_picture.h"
-#include "unit/platform/failure_matchers.h"
 
 namespace vistrama {
 namespace {

@@ -1,7 +1,7 @@
 #include "platform/qt/qt_timer_control.h"
 
-#include "platform/failure.h"
 #include "run_events.h"
+#include "runtime/failure.h"
 
 #include <gtest/gtest.h>
 

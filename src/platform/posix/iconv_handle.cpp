@@ -1,6 +1,6 @@
 #include "platform/posix/iconv_handle.h"
 
-#include "platform/failure.h"
+#include "runtime/failure.h"
 
 namespace vistrama {
 

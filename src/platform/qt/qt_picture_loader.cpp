@@ -5,30 +5,25 @@
 #include <optional>
 #include <utility>
 
-#include "platform/failure.h"
 #include "platform/host_paths.h"
-#include "platform/qt/picture_file.h"
-#include "platform/qt/picture_fit.h"
-#include "platform/qt/picture_format.h"
-#include "platform/qt/picture_jpeg_decoder.h"
-#include "platform/qt/picture_jpeg_layout.h"
-#include "platform/qt/picture_orientation.h"
-#include "platform/qt/picture_png_decoder.h"
-#include "platform/qt/picture_scaling.h"
+#include "platform/pictures/file.h"
+#include "platform/pictures/fit.h"
+#include "platform/pictures/format.h"
+#include "platform/pictures/jpeg_decoder.h"
+#include "platform/pictures/jpeg_layout.h"
+#include "platform/pictures/limits.h"
+#include "platform/pictures/orientation.h"
+#include "platform/pictures/png_decoder.h"
+#include "platform/pictures/scaling.h"
 #include "platform/qt/qt_picture.h"
+#include "runtime/failure.h"
 
 namespace vistrama {
 namespace {
 
-// Memory limits that let photos and scans through (a 16000 x 12000 JPEG, an 8000 x 6000 or
-// a 12000 x 9000 PNG) and keep a hostile header from taking more than about 300 MB:
-// - a natural size of at most 2^28 pixels, about 16000 x 16000, checked before decoding;
-// - Qt's allocation limit for the decoded pixels, which Qt counts at 4 bytes a pixel:
-//   8000 x 6000 pixels need 183 MiB;
-// - the coefficients that a progressive JPEG keeps in memory while it is decoded.
-constexpr qint64 kMostPixels = qint64{1} << 28;
+// Qt's allocation limit for the pixels that its own readers decode, which Qt counts at 4
+// bytes a pixel: 8000 x 6000 pixels need 183 MiB.
 constexpr int kAllocationLimitMiB = 192;
-constexpr qint64 kMostCoefficientBytes = qint64{160} << 20;
 
 [[noreturn]] void RaiseInvalidPicture() {
   Raise(FailureNumber::InvalidPicture);
@@ -36,7 +31,7 @@ constexpr qint64 kMostCoefficientBytes = qint64{160} << 20;
 
 void RequirePlausibleSize(QSize size) {
   if (size.width() <= 0 || size.height() <= 0 ||
-      qint64{size.width()} * size.height() > kMostPixels) {
+      qint64{size.width()} * size.height() > kMostPicturePixels) {
     RaiseInvalidPicture();
   }
 }
@@ -45,7 +40,7 @@ void RequirePlausibleSize(QSize size) {
 // tell it, and they tell how much memory a progressive JPEG will hold.
 void RequireSoundJpeg(QIODevice& file) {
   const JpegLayout layout = ReadJpegLayout(file);
-  if (!layout.complete || layout.coefficientBytes > kMostCoefficientBytes) RaiseInvalidPicture();
+  if (!layout.complete || layout.coefficientBytes > kMostDecoderBytes) RaiseInvalidPicture();
 }
 
 // Qt decodes JPEG (scaled while its blocks are decoded) and 32-bit PNG (averaged down row

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "platform/failure.h"
+#include "runtime/failure.h"
 
 namespace vistrama {
 namespace {

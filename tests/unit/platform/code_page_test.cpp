@@ -5,7 +5,7 @@
 #include <string>
 
 #include "platform/ansi_decoder.h"
-#include "platform/utf8_validator.h"
+#include "runtime/utf8_validator.h"
 
 namespace vistrama {
 namespace {

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "failure_matchers.h"
-#include "memory_byte_source.h"
+#include "doubles/failure_matchers.h"
+#include "doubles/memory_byte_source.h"
 
 namespace vistrama {
 namespace {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "failure_matchers.h"
+#include "doubles/failure_matchers.h"
 #include "doubles/scratch_folder.h"
 
 namespace vistrama {

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/host_paths.h"
 #include "doubles/scratch_folder.h"
+#include "platform/host_paths.h"
 
 namespace vistrama {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/qt/picture_jpeg_layout.h"
+#include "platform/pictures/jpeg_layout.h"
 
 #include <algorithm>
 #include <cstring>

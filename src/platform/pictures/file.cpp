@@ -1,4 +1,4 @@
-#include "platform/qt/picture_file.h"
+#include "platform/pictures/file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -9,7 +9,7 @@
 #include <system_error>
 #include <utility>
 
-#include "platform/failure.h"
+#include "runtime/failure.h"
 
 namespace vistrama {
 namespace {

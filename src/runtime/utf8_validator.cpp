@@ -1,9 +1,7 @@
-#include "platform/utf8_validator.h"
+#include "runtime/utf8_validator.h"
 
 #include <cstdint>
 #include <cstring>
-
-#include "platform/code_page.h"
 
 namespace vistrama {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/qt/picture_jpeg_decoder.h"
+#include "platform/pictures/jpeg_decoder.h"
 
 // jpeglib.h needs size_t and FILE declared first.
 #include <cstddef>
@@ -10,9 +10,9 @@
 #include <new>
 #include <vector>
 
-#include "platform/failure.h"
-#include "platform/qt/picture_buffers.h"
-#include "platform/qt/picture_row_scaler.h"
+#include "platform/pictures/buffers.h"
+#include "platform/pictures/row_scaler.h"
+#include "runtime/failure.h"
 
 #ifndef JCS_EXTENSIONS
 #error "libjpeg-turbo is needed: it decodes straight to 32-bit pixels"

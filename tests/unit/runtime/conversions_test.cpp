@@ -1,4 +1,4 @@
-#include "platform/conversions.h"
+#include "runtime/conversions.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <limits>
 #include <string>
 
-#include "failure_matchers.h"
+#include "doubles/failure_matchers.h"
 
 namespace vistrama {
 namespace {

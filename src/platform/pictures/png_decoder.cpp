@@ -1,13 +1,13 @@
-#include "platform/qt/picture_png_decoder.h"
+#include "platform/pictures/png_decoder.h"
 
 #include <png.h>
 
 #include <new>
 #include <vector>
 
-#include "platform/failure.h"
-#include "platform/qt/picture_buffers.h"
-#include "platform/qt/picture_row_scaler.h"
+#include "platform/pictures/buffers.h"
+#include "platform/pictures/row_scaler.h"
+#include "runtime/failure.h"
 
 namespace vistrama {
 namespace {

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "platform/failure.h"
+#include "runtime/failure.h"
 
 namespace vistrama::testing {
 

@@ -1,4 +1,4 @@
-#include "platform/qt/picture_scaling.h"
+#include "platform/pictures/scaling.h"
 
 #include <algorithm>
 #include <cstring>

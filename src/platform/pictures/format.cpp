@@ -1,4 +1,4 @@
-#include "platform/qt/picture_format.h"
+#include "platform/pictures/format.h"
 
 #include <array>
 #include <string_view>

@@ -1,4 +1,4 @@
-#include "platform/qt/picture_orientation.h"
+#include "platform/pictures/orientation.h"
 
 #include <QTransform>
 #include <utility>

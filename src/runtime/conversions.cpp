@@ -1,4 +1,4 @@
-#include "platform/conversions.h"
+#include "runtime/conversions.h"
 
 #include <algorithm>
 #include <charconv>
@@ -6,7 +6,7 @@
 #include <limits>
 #include <system_error>
 
-#include "platform/failure.h"
+#include "runtime/failure.h"
 
 namespace vistrama {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/qt/picture_row_scaler.h"
+#include "platform/pictures/row_scaler.h"
 
 #include <algorithm>
 #include <cmath>

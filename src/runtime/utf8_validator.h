@@ -4,6 +4,9 @@
 
 namespace vistrama {
 
+// Whether `bytes` are valid UTF-8 (a BOM is allowed).
+bool IsValidUtf8(std::string_view bytes);
+
 // Checks a stream of bytes for valid UTF-8 piece by piece: a character may be split
 // between two pieces. Overlong forms, surrogates and code points above U+10FFFF are
 // invalid.

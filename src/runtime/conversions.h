@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/truth.h"
+#include "runtime/truth.h"
 
 // Conversions between text, numbers and truth values. Text to number always uses the C
 // conventions (a point as decimal separator) whatever the user's locale. Every

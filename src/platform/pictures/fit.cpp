@@ -1,4 +1,4 @@
-#include "platform/qt/picture_fit.h"
+#include "platform/pictures/fit.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "platform/qt/picture_buffers.h"
+#include "platform/pictures/buffers.h"
 
 #include <cstddef>
 #include <cstdlib>

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <cstdint>
+
+namespace vistrama {
+
+// Limits that let photos and scans through (a 16000 x 12000 JPEG, an 8000 x 6000 or a
+// 12000 x 9000 PNG) and keep a hostile file from taking more than about 300 MB. Every
+// decoder checks them on the values its own library reads, before it allocates.
+
+// A picture's stored size: at most 2^28 pixels, about 16000 x 16000.
+inline constexpr std::int64_t kMostPicturePixels = std::int64_t{1} << 28;
+
+// The working memory a decoder may take besides the picture it delivers (a progressive
+// JPEG's coefficients, a TIFF strip, a frame canvas).
+inline constexpr std::int64_t kMostDecoderBytes = std::int64_t{160} << 20;
+
+}  // namespace vistrama
