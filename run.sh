@@ -10,7 +10,15 @@ if ! has_display; then
 fi
 ensure_packages "${BUILD_PACKAGES[@]}"
 ensure_chinese_font
-build_vistrama
+# Only the program and its sample show: the tests are test.sh's business.
+log=$VISTRAMA_BUILD/run-build.log
+mkdir -p "$VISTRAMA_BUILD"
+say "building the program into $VISTRAMA_BUILD (the first time takes a few minutes)"
+if ! build_vistrama vistrama >"$log" 2>&1; then
+  tail -n 30 "$log" >&2
+  say "the build failed; the whole log is $log"
+  exit 1
+fi
 
 # A relative path that names a file from here is handed over as an absolute path; the
 # program itself takes relative paths from its own folder.

@@ -7,6 +7,8 @@ source "$(dirname "${BASH_SOURCE[0]}")/scripts/setup.sh"
 
 ensure_packages "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}"
 ensure_chinese_font
+# Here, unlike in a user's build, every warning is an error.
+configure_vistrama -DVISTRAMA_WERROR=ON
 build_vistrama
 
 failed=()
@@ -17,6 +19,7 @@ run_suite() {
   "$@" || failed+=("$name")
 }
 
+run_suite "formatting" "$VISTRAMA_ROOT/scripts/check_format.sh"
 run_suite "unit, integration and end-to-end tests" \
   ctest --test-dir "$VISTRAMA_BUILD" --output-on-failure -j 2
 for suite in sanitize fuzz windows; do

@@ -1,6 +1,12 @@
 # Every target of the project gets the same strict warnings; third-party headers come in
-# as system headers and stay quiet.
-add_compile_options(-Wall -Wextra -Wpedantic -Werror)
+# as system headers and stay quiet. Warnings stop the build only where asked for
+# (test.sh and CI), so that a user's or a packager's build never fails on a new
+# compiler's warning.
+option(VISTRAMA_WERROR "Treat compiler warnings as errors" OFF)
+add_compile_options(-Wall -Wextra -Wpedantic -Wnon-virtual-dtor)
+if(VISTRAMA_WERROR)
+  add_compile_options(-Werror)
+endif()
 if(VISTRAMA_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=undefined
                       -fno-omit-frame-pointer)

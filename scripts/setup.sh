@@ -8,7 +8,7 @@ BUILD_PACKAGES=(cmake make g++ pkg-config qt6-base-dev qt6-image-formats-plugins
                 qt6-qpa-plugins libgtest-dev libgmock-dev libbenchmark-dev zlib1g-dev
                 libjpeg-dev libpng-dev libx11-dev libxcb1-dev fontconfig)
 TEST_PACKAGES=(xvfb xauth xdotool xclip x11-utils imagemagick openbox xdg-utils
-               libfile-mimeinfo-perl shared-mime-info desktop-file-utils clang
+               libfile-mimeinfo-perl shared-mime-info desktop-file-utils clang clang-format
                libclang-rt-14-dev procps psmisc python3)
 
 say() { printf 'vistrama: %s\n' "$*" >&2; }
@@ -39,18 +39,27 @@ ensure_chinese_font() {
   if [ -z "$(fc-list :lang=zh-tw 2>/dev/null)" ]; then ensure_packages fonts-noto-cjk; fi
 }
 
-# Configures once, then builds incrementally. Extra arguments go to the configure step.
-build_vistrama() {
+# Configures once; arguments update the configuration (for example -DVISTRAMA_WERROR=ON).
+configure_vistrama() {
   if [ ! -f "$VISTRAMA_BUILD/CMakeCache.txt" ]; then
     local launcher=()
     # ccache, where a developer has it, makes rebuilds in other build folders cheap.
     if command -v ccache >/dev/null 2>&1; then
       launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
     fi
-    cmake -S "$VISTRAMA_ROOT" -B "$VISTRAMA_BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    cmake -S "$VISTRAMA_ROOT" -B "$VISTRAMA_BUILD" -DCMAKE_BUILD_TYPE=Release \
       "${launcher[@]}" "$@" >/dev/null
+  elif [ $# -gt 0 ]; then
+    cmake -S "$VISTRAMA_ROOT" -B "$VISTRAMA_BUILD" "$@" >/dev/null
   fi
-  cmake --build "$VISTRAMA_BUILD" -j "$(nproc)"
+}
+
+# Builds incrementally: the named targets, or everything.
+build_vistrama() {
+  configure_vistrama
+  local targets=()
+  for target in "$@"; do targets+=(--target "$target"); done
+  cmake --build "$VISTRAMA_BUILD" -j "$(nproc)" "${targets[@]}"
 }
 
 has_display() {

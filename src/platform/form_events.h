@@ -13,6 +13,12 @@ inline constexpr std::int16_t kLeft = 37;
 inline constexpr std::int16_t kUp = 38;
 inline constexpr std::int16_t kRight = 39;
 inline constexpr std::int16_t kDown = 40;
+// Letter keys have the code of their capital letter.
+inline constexpr std::int16_t kJ = 'J';
+inline constexpr std::int16_t kL = 'L';
+inline constexpr std::int16_t kP = 'P';
+inline constexpr std::int16_t kS = 'S';
+inline constexpr std::int16_t kT = 'T';
 }  // namespace vk
 
 inline constexpr std::int16_t kLeftButton = 1;

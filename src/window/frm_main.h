@@ -8,7 +8,10 @@
 namespace vistrama {
 
 // The main window's event handlers. The window system owns the window and its controls
-// and calls these handlers; they hold no toolkit code.
+// and calls these handlers; they hold no toolkit code. The class is defined in parts:
+// frm_main.cpp (start-up, the timer's tick, the mouse), key_commands.cpp (the key table
+// and its commands), show_summary.cpp (the summary box) and setting_prompts.cpp (the
+// interval and loop-count prompts).
 class FrmMain final : public FormEvents {
  public:
   FrmMain(Show& show, FormWindow& form, ImageControl& slideImage, TimerControl& showTimer)

@@ -11,7 +11,8 @@ namespace vistrama {
 void FrmMain::Form_KeyUp(std::int16_t& keyCode, std::int16_t) {
   try {
     RunKeyCommand(keyCode);
-  } catch (const std::exception&) {  // NOLINT(bugprone-empty-catch): dropped by design
+  } catch (const std::exception&) {
+    // Dropped by design: the user sees the show stay where the command stopped.
   }
 }
 
@@ -22,16 +23,11 @@ void FrmMain::RunKeyCommand(std::int16_t keyCode) {
   };
   // Compared in this order; the first equal code runs.
   static constexpr KeyCommand kKeyTable[] = {
-      {74, &FrmMain::JumpToPicture},  // J
-      {80, &FrmMain::ShowSummary},    // P
-      {vk::kPause, &FrmMain::PauseShow},
-      {83, &FrmMain::ResumeShow},    // S
-      {84, &FrmMain::AskInterval},   // T
-      {76, &FrmMain::AskLoopCount},  // L
-      {vk::kLeft, &FrmMain::PreviousPicture},
-      {vk::kRight, &FrmMain::NextPicture},
-      {vk::kUp, &FrmMain::PreviousPicture},
-      {vk::kDown, &FrmMain::NextPicture},
+      {vk::kJ, &FrmMain::JumpToPicture},      {vk::kP, &FrmMain::ShowSummary},
+      {vk::kPause, &FrmMain::PauseShow},      {vk::kS, &FrmMain::ResumeShow},
+      {vk::kT, &FrmMain::AskInterval},        {vk::kL, &FrmMain::AskLoopCount},
+      {vk::kLeft, &FrmMain::PreviousPicture}, {vk::kRight, &FrmMain::NextPicture},
+      {vk::kUp, &FrmMain::PreviousPicture},   {vk::kDown, &FrmMain::NextPicture},
       {vk::kEscape, &FrmMain::EndShow},
   };
   for (const KeyCommand& entry : kKeyTable) {

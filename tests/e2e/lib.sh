@@ -257,7 +257,8 @@ e2e_click() {
 
 # The text that the box with the keyboard copies on Ctrl+C.
 e2e_copy_box_text() {
-  printf '' | xclip -selection clipboard -i
+  # xclip stays behind to serve the selection: it must not hold the caller's output open.
+  printf '' | xclip -selection clipboard -i >/dev/null 2>&1
   e2e_key ctrl+c
   local i text
   for ((i = 0; i < 30; i++)); do

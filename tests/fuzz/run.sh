@@ -16,7 +16,8 @@ ensure_packages "${BUILD_PACKAGES[@]}" clang-14 libclang-rt-14-dev
 
 if [ ! -f "$build/CMakeCache.txt" ]; then
   CC=clang-14 CXX=clang++-14 cmake -S "$VISTRAMA_ROOT" -B "$build" -G "Unix Makefiles" \
-    -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVISTRAMA_FUZZ=ON -DVISTRAMA_BENCH=OFF >/dev/null
+    -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVISTRAMA_FUZZ=ON -DVISTRAMA_BENCH=OFF \
+    -DVISTRAMA_WERROR=ON >/dev/null
 fi
 cmake --build "$build" -j "$(nproc)" --target index_loader_fuzzer picture_loader_fuzzer
 
@@ -32,9 +33,17 @@ run_fuzzer() {
   local work=$build/fuzz/work/$name artifacts=$build/fuzz/artifacts
   mkdir -p "$work" "$artifacts"
   cp "$here/corpus/$corpus"/* "$work/"
-  say "fuzzing $name for $seconds s"
-  "$build/fuzz/$name" "$work" -max_total_time="$seconds" -print_final_stats=1 \
-    -artifact_prefix="$artifacts/$name-" "$@" || failed+=("$name")
+  local log=$build/fuzz/$name.log
+  say "fuzzing $name for $seconds s (log: $log)"
+  # Decoders warn about every broken input; the log keeps that, the terminal gets the
+  # outcome: the final statistics, or the report of what went wrong.
+  if "$build/fuzz/$name" "$work" -max_total_time="$seconds" -print_final_stats=1 \
+    -artifact_prefix="$artifacts/$name-" "$@" >"$log" 2>&1; then
+    grep -E '^stat::(number_of_executed_units|peak_rss_mb|new_units_added)' "$log" || true
+  else
+    failed+=("$name")
+    grep -v -E '^#[0-9]+' "$log" | tail -n 40
+  fi
 }
 
 run_fuzzer index_loader_fuzzer index -dict="$here/index.dict" -timeout=10 -rss_limit_mb=1024

@@ -4,6 +4,7 @@
 
 #include <new>
 #include <optional>
+#include <ostream>
 #include <stdexcept>
 
 #include "window_system_doubles.h"
@@ -37,6 +38,10 @@ struct EscapingThrow {
   std::int32_t number;
   const char* description;
 };
+
+void PrintTo(const EscapingThrow& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class EscapingFailureTest : public EventDispatchTest,
                             public ::testing::WithParamInterface<EscapingThrow> {};

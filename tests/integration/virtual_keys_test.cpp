@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QKeyEvent>
+#include <ostream>
 
 namespace vistrama {
 namespace {
@@ -12,6 +13,10 @@ struct KeyCase {
   KeyFacts key;
   std::int16_t virtualKey;
 };
+
+void PrintTo(const KeyCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class VirtualKeyTest : public ::testing::TestWithParam<KeyCase> {};
 

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Builds the project with AddressSanitizer and UndefinedBehaviorSanitizer (build-asan,
+# Builds the project with clang, AddressSanitizer and UndefinedBehaviorSanitizer (build-asan,
 # incrementally) and runs the unit and integration tests there, leaks included:
 #   tests/sanitize/run.sh [extra ctest arguments]
 # Exits non-zero when a test fails or a sanitizer reports anything.
@@ -9,7 +9,7 @@ source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/setup.sh"
 build=${VISTRAMA_ASAN_BUILD:-$VISTRAMA_ROOT/build-asan}
 here=$VISTRAMA_ROOT/tests/sanitize
 
-ensure_packages "${BUILD_PACKAGES[@]}"
+ensure_packages "${BUILD_PACKAGES[@]}" clang-14 libclang-rt-14-dev
 
 # The test executables run while they are built (their tests are listed then), so the
 # sanitizers' settings hold for the build too.
@@ -18,8 +18,10 @@ export LSAN_OPTIONS=suppressions=$here/lsan.supp:print_suppressions=0
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 
 if [ ! -f "$build/CMakeCache.txt" ]; then
-  cmake -S "$VISTRAMA_ROOT" -B "$build" -G "Unix Makefiles" -DCMAKE_BUILD_TYPE=Debug \
-    -DVISTRAMA_SANITIZE=ON -DVISTRAMA_BENCH=OFF >/dev/null
+  # clang here, so that the whole project is also built by a second compiler.
+  CC=clang-14 CXX=clang++-14 cmake -S "$VISTRAMA_ROOT" -B "$build" -G "Unix Makefiles" \
+    -DCMAKE_BUILD_TYPE=Debug -DVISTRAMA_SANITIZE=ON -DVISTRAMA_BENCH=OFF \
+    -DVISTRAMA_WERROR=ON >/dev/null
 fi
 cmake --build "$build" -j "$(nproc)"
 ctest --test-dir "$build" -LE e2e --output-on-failure -j "$(nproc)" "$@"

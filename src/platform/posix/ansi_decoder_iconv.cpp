@@ -1,4 +1,3 @@
-#include <cerrno>
 #include <string>
 
 #include "platform/ansi_decoder.h"
@@ -37,25 +36,15 @@ struct AnsiDecoder::Converter {
   std::string joined;  // cutOff followed by the next piece
 
   void Convert(std::string_view bytes, std::string& utf8) {
-    char* in = const_cast<char*>(bytes.data());
-    std::size_t inLeft = bytes.size();
-    while (inLeft > 0) {
-      const std::size_t written = utf8.size();
-      utf8.resize(written + inLeft * 3 + 4);
-      char* out = utf8.data() + written;
-      std::size_t outLeft = utf8.size() - written;
-      const std::size_t result = iconv(handle.Get(), &in, &inLeft, &out, &outLeft);
-      const int error = errno;
-      utf8.resize(static_cast<std::size_t>(out - utf8.data()));
-      if (result != static_cast<std::size_t>(-1) || error == E2BIG) continue;
-      if (error == EINVAL) {
-        cutOff.assign(in, inLeft);
+    while (true) {
+      const IconvHandle::Stop stop = handle.Convert(bytes, utf8, 3);
+      if (stop == IconvHandle::Stop::AtEnd) return;
+      if (stop == IconvHandle::Stop::CutOff) {
+        cutOff.assign(bytes);
         return;
       }
       utf8 += kReplacementCharacter;
-      const std::size_t skipped = UndefinedSequenceLength(in, inLeft);
-      in += skipped;
-      inLeft -= skipped;
+      bytes.remove_prefix(UndefinedSequenceLength(bytes.data(), bytes.size()));
       handle.Reset();
     }
   }

@@ -1,4 +1,3 @@
-#include <cerrno>
 #include <string>
 
 #include "platform/ansi_decoder.h"
@@ -34,24 +33,15 @@ std::string AnsiToUtf8(std::string_view ansi) {
 std::string Utf8ToAnsi(std::string_view utf8) {
   IconvHandle handle(kAnsiCodePage, "UTF-8");
   std::string ansi;
-  char* in = const_cast<char*>(utf8.data());
-  std::size_t inLeft = utf8.size();
-  while (inLeft > 0) {
-    const std::size_t written = ansi.size();
-    ansi.resize(written + inLeft * 2 + 4);
-    char* out = ansi.data() + written;
-    std::size_t outLeft = ansi.size() - written;
-    const std::size_t result = iconv(handle.Get(), &in, &inLeft, &out, &outLeft);
-    const int error = errno;
-    ansi.resize(static_cast<std::size_t>(out - ansi.data()));
-    if (result != static_cast<std::size_t>(-1) || error == E2BIG) continue;
+  while (true) {
+    const IconvHandle::Stop stop = handle.Convert(utf8, ansi, 2);
+    if (stop == IconvHandle::Stop::AtEnd) return ansi;
     ansi += '?';
-    const std::size_t skipped = error == EINVAL ? inLeft : CharacterLength(in, inLeft);
-    in += skipped;
-    inLeft -= skipped;
+    utf8.remove_prefix(stop == IconvHandle::Stop::CutOff
+                           ? utf8.size()
+                           : CharacterLength(utf8.data(), utf8.size()));
     handle.Reset();
   }
-  return ansi;
 }
 
 }  // namespace vistrama

@@ -2,6 +2,10 @@
 
 #include <iconv.h>
 
+#include <cstddef>
+#include <string>
+#include <string_view>
+
 namespace vistrama {
 
 // The ANSI code page of the program on POSIX systems, by its iconv name.
@@ -16,7 +20,15 @@ class IconvHandle {
   IconvHandle(const IconvHandle&) = delete;
   IconvHandle& operator=(const IconvHandle&) = delete;
 
-  iconv_t Get() const { return handle_; }
+  // Why a conversion stopped before the end of its input.
+  enum class Stop { AtEnd, Undefined, CutOff };
+
+  // Appends to `out` the conversion of `in` up to its end, or up to the first byte
+  // sequence that the conversion does not define (Undefined) or that the end of `in` cuts
+  // off (CutOff), and drops the converted bytes from the front of `in`. At most
+  // `outPerIn` output bytes are expected for an input byte; more only costs a second
+  // round.
+  Stop Convert(std::string_view& in, std::string& out, std::size_t outPerIn);
 
   // Forgets any shift state after a byte sequence has been skipped.
   void Reset();

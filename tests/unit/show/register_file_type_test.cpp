@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,7 @@
 #include <utility>
 
 #include "doubles/isolated_home.h"
+#include "doubles/ram_disk.h"
 #include "platform/host_paths.h"
 #include "system/posix/posix_api.h"
 #include "system/posix/registry_store.h"
@@ -77,6 +79,10 @@ struct FolderCase {
   std::string icon;
   std::int32_t iconBytes;
 };
+
+void PrintTo(const FolderCase& c, std::ostream* os) {
+  *os << "folder " << c.folder;
+}
 
 class RegisterFromFolder : public RegisterFileTypeTest,
                            public ::testing::WithParamInterface<FolderCase> {};
@@ -228,8 +234,9 @@ TEST_F(RegisterFileTypeOnPosix, ASecondStartWritesNothing) {
 }
 
 TEST_F(RegisterFileTypeOnPosix, AProgramOnARamDiskWritesNothing) {
-  if (!std::filesystem::is_directory("/dev/shm")) GTEST_SKIP() << "no /dev/shm";
-  testing::IsolatedHome onRam("/dev/shm");
+  const auto ramDisk = testing::WritableRamDisk();
+  if (!ramDisk) GTEST_SKIP() << "no writable RAM disk (tmpfs) in the mount table";
+  testing::IsolatedHome onRam(*ramDisk);
   const auto before = testing::Snapshot(scratch_.Path());
   Start(onRam.Path());
   EXPECT_EQ(testing::Snapshot(scratch_.Path()), before);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "doubles/show_fixture.h"
 #include "show/dialog_texts.h"
 
@@ -78,6 +80,11 @@ struct PromptCase {
   std::int32_t loopLimit;  // after L, from 3
   std::int32_t index;      // after J, from 2 with 3 pictures
 };
+
+// Test names show the answer typed, not the bytes of the case.
+void PrintTo(const PromptCase& c, std::ostream* os) {
+  *os << "answer \"" << c.answer << '"';
+}
 
 class PromptTest : public DialogTest, public ::testing::WithParamInterface<PromptCase> {};
 

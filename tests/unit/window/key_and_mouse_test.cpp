@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "doubles/show_fixture.h"
 
 namespace vistrama::testing {
@@ -36,6 +38,10 @@ struct KeyCase {
   bool timerEnabledAfter;   // from a running timer
 };
 
+void PrintTo(const KeyCase& c, std::ostream* os) {
+  *os << "key code " << c.code;
+}
+
 class KeyTableTest : public CommandTest, public ::testing::WithParamInterface<KeyCase> {};
 
 TEST_P(KeyTableTest, RunsTheCommandOfTheKey) {
@@ -50,7 +56,7 @@ TEST_P(KeyTableTest, RunsTheCommandOfTheKey) {
 
 INSTANTIATE_TEST_SUITE_P(
     Keys, KeyTableTest,
-    ::testing::Values(KeyCase{vk::kPause, 2, false}, KeyCase{83, 2, true},
+    ::testing::Values(KeyCase{vk::kPause, 2, false}, KeyCase{vk::kS, 2, true},
                       KeyCase{vk::kLeft, 1, true}, KeyCase{vk::kRight, 3, true},
                       KeyCase{vk::kUp, 1, true}, KeyCase{vk::kDown, 3, true},
                       // Not in the table: Enter, Space, Home, End, PgUp, PgDn, 0, 9, A, Z.
@@ -96,6 +102,10 @@ struct ButtonCase {
   std::int16_t button;
   std::int32_t indexAfter;  // from picture 2
 };
+
+void PrintTo(const ButtonCase& c, std::ostream* os) {
+  *os << "button " << c.button;
+}
 
 class MouseTest : public CommandTest, public ::testing::WithParamInterface<ButtonCase> {};
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "doubles/show_fixture.h"
 
 namespace vistrama::testing {
@@ -56,6 +58,10 @@ struct EndCase {
   int pictures;
   std::vector<TickRow> ticks;
 };
+
+void PrintTo(const EndCase& c, std::ostream* os) {
+  *os << "looping " << c.loopShow << ", limit " << c.loopLimit << ", " << c.pictures << " pictures";
+}
 
 class TimerEndTest : public ShowTimerTest, public ::testing::WithParamInterface<EndCase> {};
 
