@@ -274,3 +274,37 @@ e2e_copy_box_text() {
 e2e_elapsed_since_start() {
   awk -v now="$(date +%s.%N)" -v start="$SHOW_STARTED" 'BEGIN { printf "%.2f\n", now - start }'
 }
+
+# Prints the pids of the processes that run the executable PROGRAM (its resolved path,
+# as /proc/PID/exe names it) with exactly the ARGUMENTS given. One pass over /proc,
+# whatever bytes the names hold.
+e2e_pids_running() {
+  python3 - "$@" <<'PYTHON'
+import os, sys
+program, arguments = sys.argv[1], sys.argv[2:]
+for pid in filter(str.isdigit, os.listdir("/proc")):
+    try:
+        if os.readlink(f"/proc/{pid}/exe") != program:
+            continue
+        with open(f"/proc/{pid}/cmdline", "rb") as cmdline:
+            argv = cmdline.read().split(b"\0")[:-1]
+    except OSError:
+        continue
+    if [os.fsdecode(a) for a in argv[1:]] == arguments:
+        print(pid)
+PYTHON
+}
+
+# Waits up to TIMEOUT seconds for a process of PROGRAM with ARGUMENT and sets FOUND_PID.
+#   e2e_wait_process TIMEOUT PROGRAM ARGUMENT...
+e2e_wait_process() {
+  local deadline=$((SECONDS + $1))
+  shift
+  FOUND_PID=
+  while ((SECONDS < deadline)); do
+    FOUND_PID=$(e2e_pids_running "$@" | head -n 1)
+    [[ -n "$FOUND_PID" ]] && return 0
+    sleep 0.1
+  done
+  return 1
+}
