@@ -275,11 +275,16 @@ e2e_elapsed_since_start() {
   awk -v now="$(date +%s.%N)" -v start="$SHOW_STARTED" 'BEGIN { printf "%.2f\n", now - start }'
 }
 
+# The system's Python, straight: a version manager's shim on PATH takes a second or more
+# to start on a busy machine.
+E2E_PYTHON=/usr/bin/python3
+[[ -x "$E2E_PYTHON" ]] || E2E_PYTHON=python3
+
 # Prints the pids of the processes that run the executable PROGRAM (its resolved path,
 # as /proc/PID/exe names it) with exactly the ARGUMENTS given. One pass over /proc,
 # whatever bytes the names hold.
 e2e_pids_running() {
-  python3 - "$@" <<'PYTHON'
+  "$E2E_PYTHON" - "$@" <<'PYTHON'
 import os, sys
 program, arguments = sys.argv[1], sys.argv[2:]
 for pid in filter(str.isdigit, os.listdir("/proc")):

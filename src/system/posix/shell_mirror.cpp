@@ -128,6 +128,20 @@ void UpdateIcons(const std::string& dataHome, const std::string& program) {
   }
 }
 
+// The path that the desktop entry names the program by. GLib looks for an Exec line's
+// program before it turns %% into %, so it never finds a program whose path holds a
+// percent sign; and a path that is not UTF-8 cannot stand in a desktop entry at all.
+// Such a program is named through a symbolic link in the user's data folder; nothing
+// when even that path cannot be written.
+std::string DesktopProgram(const std::string& program, const std::string& dataHome) {
+  const auto writable = [](const std::string& path) {
+    return path.find('%') == std::string::npos && IsValidUtf8(path);
+  };
+  if (writable(program)) return program;
+  const std::string link = dataHome + "/vistrama/vistrama";
+  return writable(link) && ReplaceLink(link, program) ? link : std::string();
+}
+
 bool NamesExistingProgram(const std::string& desktopEntry) {
   const std::optional<std::string> entry = ReadWholeFile(desktopEntry);
   const std::optional<std::string> program = entry ? DesktopExecProgram(*entry) : std::nullopt;
@@ -177,9 +191,9 @@ bool ShellMirrorIsWhole(const std::vector<ShellFileType>& types, const UserFolde
 
 void MirrorIntoShell(const std::vector<ShellFileType>& types, const UserFolders& folders,
                      const std::string& program) {
-  // A desktop entry holds UTF-8 text only: a program path that is not has no Exec line
-  // that could name it.
-  if (types.empty() || program.empty() || !IsValidUtf8(program)) return;
+  if (types.empty() || program.empty()) return;
+  const std::string desktopProgram = DesktopProgram(program, folders.dataHome);
+  if (desktopProgram.empty()) return;
   bool mimeChanged = false;
   bool desktopChanged = false;
   std::vector<DefaultApplication> defaults;
@@ -188,7 +202,7 @@ void MirrorIntoShell(const std::vector<ShellFileType>& types, const UserFolders&
     const std::string name = "vistrama-" + NameOf(type);
     mimeChanged |= Update(folders.dataHome + "/mime/packages/" + name + ".xml", MimePackage(type));
     desktopChanged |= Update(folders.dataHome + "/applications/" + DesktopIdOf(type),
-                             DesktopEntry(type, program));
+                             DesktopEntry(type, desktopProgram));
     defaults.emplace_back(MimeTypeOf(type), DesktopIdOf(type));
   }
   SetDefaultApplications(folders.configHome + "/mimeapps.list", defaults);

@@ -32,7 +32,8 @@ std::string DesktopIdOf(const ShellFileType& type);  // "vistrama-vistramaindexf
 // mimeapps.list and the program's icon. Only the types' names, extensions and
 // descriptions come from the registry: its open commands never choose the program. Files
 // are rewritten only when their content changes, and the mime and desktop databases are
-// updated only then. Nothing is written without a program whose path is UTF-8.
+// updated only then. A program whose path no Exec line can hold is named through a
+// symbolic link in the user's data folder.
 void MirrorIntoShell(const std::vector<ShellFileType>& types, const UserFolders& folders,
                      const std::string& program);
 

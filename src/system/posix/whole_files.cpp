@@ -107,6 +107,21 @@ bool ReplaceWholeFile(const std::string& path, std::string_view content,
   return true;
 }
 
+bool ReplaceLink(const std::string& path, const std::string& target) {
+  std::error_code error;
+  if (std::filesystem::read_symlink(path, error) == target) return true;
+  std::filesystem::create_directories(std::filesystem::path(path).parent_path(), error);
+  if (error) return false;
+  const std::string temporary = path + ".tmp-" + std::to_string(::getpid());
+  std::filesystem::remove(temporary, error);
+  if (::symlink(target.c_str(), temporary.c_str()) != 0) return false;
+  if (std::rename(temporary.c_str(), path.c_str()) != 0) {
+    std::filesystem::remove(temporary, error);
+    return false;
+  }
+  return true;
+}
+
 FileUpdate UpdateWholeFile(const std::string& path, std::string_view content) {
   if (ReadWholeFile(path) == content) return FileUpdate::Unchanged;
   return ReplaceWholeFile(path, content) ? FileUpdate::Written : FileUpdate::Failed;

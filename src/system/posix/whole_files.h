@@ -37,6 +37,10 @@ std::string LinkTarget(const std::string& path);
 bool ReplaceWholeFile(const std::string& path, std::string_view content,
                       std::optional<mode_t> mode = std::nullopt);
 
+// Makes `path` a symbolic link to `target`, replacing what was there in one rename.
+// Missing folders are created. Returns false on any failure.
+bool ReplaceLink(const std::string& path, const std::string& target);
+
 enum class FileUpdate { Unchanged, Written, Failed };
 
 // Replaces the file only when its content differs.

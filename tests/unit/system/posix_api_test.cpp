@@ -220,6 +220,22 @@ TEST_F(PosixApiTest, TheShellStartsTheRunningProgramWhateverTheStoreSays) {
   }
 }
 
+// GLib finds no program whose path holds a percent sign, and a desktop entry holds only
+// UTF-8: such a program is named through a link to it.
+TEST_F(PosixApiTest, AProgramThatNoExecLineCanNameIsNamedThroughALink) {
+  const std::string link = scratch_.DataHome() + "/vistrama/vistrama";
+  for (const std::string folder : {"100%f", "caf\xE9", "100%% caf\xE9"}) {
+    std::filesystem::remove_all(scratch_.DataHome());
+    program_ = scratch_.Path() + "/" + folder + "/vistrama";
+    testing::WriteFile(program_, "#!/bin/sh\n");
+    std::filesystem::permissions(program_, std::filesystem::perms::owner_all);
+    PosixApi api = NewApi();
+    DefineFileType(api);
+    EXPECT_EQ(DesktopExecProgram(testing::ReadFile(DesktopEntryPath())), link) << folder;
+    EXPECT_EQ(std::filesystem::read_symlink(link), program_) << folder;
+  }
+}
+
 TEST_F(PosixApiTest, ABrokenDesktopEntryIsWrittenAgainWhenTheExtensionIsOpened) {
   struct Case {
     std::string damage;
