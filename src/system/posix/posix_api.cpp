@@ -133,8 +133,9 @@ std::int32_t PosixApi::RegSetValueExA(HKEY key, const std::string& valueName, st
   if (byteCount > 0) value.data.assign(static_cast<const char*>(data), byteCount);
   if (!store.SetValue(path, std::move(value))) return mdlAPI::ERROR_SUCCESS;
   if (!Save(store)) return mdlAPI::ERROR_ACCESS_DENIED;
-  if (IsUnderClassesRoot(path))
+  if (IsUnderClassesRoot(path)) {
     MirrorIntoShell(FileTypesWithOpenCommand(store), settings_.folders, settings_.program);
+  }
   return mdlAPI::ERROR_SUCCESS;
 }
 

@@ -169,8 +169,7 @@ std::vector<ShellFileType> FileTypesWithOpenCommand(const RegistryStore& store) 
     const std::string name = DefaultText(store, root + "\\" + extension);
     const std::string typeKey = root + "\\" + name;
     if (name.empty() || !store.HasKey(typeKey)) continue;
-    const std::string command = DefaultText(store, typeKey + "\\shell\\open\\command");
-    if (command.empty()) continue;
+    if (DefaultText(store, typeKey + "\\shell\\open\\command").empty()) continue;
     const auto known = std::ranges::find_if(
         types, [&name](const ShellFileType& type) { return SameRegistryName(type.name, name); });
     if (known != types.end()) {
@@ -178,7 +177,7 @@ std::vector<ShellFileType> FileTypesWithOpenCommand(const RegistryStore& store) 
       continue;
     }
     const std::string description = DefaultText(store, typeKey);
-    types.push_back({name, {extension}, description.empty() ? name : description, command});
+    types.push_back({name, {extension}, description.empty() ? name : description});
   }
   return types;
 }

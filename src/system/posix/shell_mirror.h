@@ -8,12 +8,12 @@
 
 namespace vistrama {
 
-// A file type as the registry defines it, its texts in UTF-8.
+// A file type as the registry defines it, its texts in UTF-8. Its open command only
+// tells that the type opens with a program: which program is never read from it.
 struct ShellFileType {
   std::string name;                     // "VistramaIndexFile"
   std::vector<std::string> extensions;  // ".vtm"
   std::string description;              // the type key's default value, else its name
-  std::string openCommand;              // the default value of its shell\open\command
 
   bool operator==(const ShellFileType&) const = default;
 };
