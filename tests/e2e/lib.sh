@@ -313,3 +313,24 @@ e2e_wait_process() {
   done
   return 1
 }
+
+# Waits for PROGRAM to run with FILE as its one argument and for its show's window, and
+# sets SHOW_PID; on failure says that HOW started none, with the text of LOG.
+#   e2e_wait_show_of PROGRAM FILE HOW [LOG]
+e2e_wait_show_of() {
+  e2e_wait_process 15 "$1" "$2" ||
+    e2e_fail "$3 started no \"$1\" with the file: $(cat "${4:-/dev/null}")"
+  SHOW_PID=$FOUND_PID
+  e2e_wait_show_window
+}
+
+# Ends the show of SHOW_PID, which another program started, with Esc.
+e2e_end_show_with_escape() {
+  e2e_key Escape
+  local deadline=$((SECONDS + 10))
+  while kill -0 "$SHOW_PID" 2>/dev/null; do
+    ((SECONDS < deadline)) || e2e_fail "the show did not end on Esc"
+    sleep 0.1
+  done
+  SHOW_PID=
+}

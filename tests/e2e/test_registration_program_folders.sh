@@ -106,23 +106,6 @@ os.execv(argv[0], argv)
 PYTHON
 }
 
-# Waits for the copy to show the file, checks the show, ends it with Esc.
-expect_show_of_copy() {
-  local copy=$1 how=$2 log=$3
-  e2e_wait_process 15 "$copy" "$trip" ||
-    e2e_fail "$how started no copy in \"$copy\" with the file: $(cat "$log")"
-  SHOW_PID=$FOUND_PID
-  e2e_wait_show_window
-  e2e_expect_pixels "400 300 #FF0000" "10 10 #000000"
-  e2e_key Escape
-  local deadline=$((SECONDS + 10))
-  while kill -0 "$SHOW_PID" 2>/dev/null; do
-    ((SECONDS < deadline)) || e2e_fail "the show started by $how did not end on Esc"
-    sleep 0.1
-  done
-  SHOW_PID=
-}
-
 names=('back\slash' 'a" "b' "it's" 'dollar$HOME' 'back`id`quote' 'semi;colon' '100%f'
   $'new\nline' 'Café' '功課' $'Latin-1 caf\xe9')
 for ((n = 0; n < ${#names[@]}; n++)); do
@@ -147,11 +130,14 @@ for ((n = 0; n < ${#names[@]}; n++)); do
 
   gio open "$trip" >"$E2E_TMP/gio.log" 2>&1 &
   E2E_PIDS+=($!)
-  expect_show_of_copy "$copy" "gio open" "$E2E_TMP/gio.log"
+  e2e_wait_show_of "$copy" "$trip" "gio open" "$E2E_TMP/gio.log"
+  e2e_expect_pixels "400 300 #FF0000" "10 10 #000000"
+  e2e_end_show_with_escape
 
   exec_desktop_entry "$entry" "$trip" >"$E2E_TMP/exec.log" 2>&1 &
   E2E_PIDS+=($!)
-  expect_show_of_copy "$copy" "the Exec line" "$E2E_TMP/exec.log"
+  e2e_wait_show_of "$copy" "$trip" "the Exec line" "$E2E_TMP/exec.log"
+  e2e_end_show_with_escape
 
   [[ ! -e "$decoys_ran" ]] || e2e_fail "a decoy ran for the folder \"$shown\""
   e2e_pass "from \"$shown\" the desktop starts exactly that copy"
