@@ -5,8 +5,8 @@
 namespace vistrama {
 namespace {
 
-// The characters that the Desktop Entry rules reserve, and a carriage return, which
-// readers take for the end of a line.
+// The characters that the Desktop Entry rules reserve, and a carriage return, which not
+// every reader keeps inside an unquoted word.
 constexpr std::string_view kReservedCharacters = " \t\n\r\"'\\><~|&;$*?#()`";
 constexpr std::string_view kEscapedInQuotes = "\"`$\\";
 constexpr std::string_view kMainGroup = "[Desktop Entry]";
