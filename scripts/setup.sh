@@ -9,7 +9,7 @@ BUILD_PACKAGES=(cmake make g++ pkg-config qt6-base-dev qt6-image-formats-plugins
                 libjpeg-dev libpng-dev libx11-dev libxcb1-dev fontconfig)
 TEST_PACKAGES=(xvfb xauth xdotool xclip x11-utils imagemagick openbox xdg-utils
                libfile-mimeinfo-perl shared-mime-info desktop-file-utils clang clang-format
-               libclang-rt-14-dev procps psmisc python3)
+               libclang-rt-14-dev procps psmisc python3 libglib2.0-bin)
 
 say() { printf 'vistrama: %s\n' "$*" >&2; }
 

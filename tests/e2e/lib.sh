@@ -275,3 +275,63 @@ e2e_copy_box_text() {
 e2e_elapsed_since_start() {
   awk -v now="$(date +%s.%N)" -v start="$SHOW_STARTED" 'BEGIN { printf "%.2f\n", now - start }'
 }
+
+# The system's Python, straight: a version manager's shim on PATH takes a second or more
+# to start on a busy machine.
+E2E_PYTHON=/usr/bin/python3
+[[ -x "$E2E_PYTHON" ]] || E2E_PYTHON=python3
+
+# Prints the pids of the processes that run the executable PROGRAM (its resolved path,
+# as /proc/PID/exe names it) with exactly the ARGUMENTS given. One pass over /proc,
+# whatever bytes the names hold.
+e2e_pids_running() {
+  "$E2E_PYTHON" - "$@" <<'PYTHON'
+import os, sys
+program, arguments = sys.argv[1], sys.argv[2:]
+for pid in filter(str.isdigit, os.listdir("/proc")):
+    try:
+        if os.readlink(f"/proc/{pid}/exe") != program:
+            continue
+        with open(f"/proc/{pid}/cmdline", "rb") as cmdline:
+            argv = cmdline.read().split(b"\0")[:-1]
+    except OSError:
+        continue
+    if [os.fsdecode(a) for a in argv[1:]] == arguments:
+        print(pid)
+PYTHON
+}
+
+# Waits up to TIMEOUT seconds for a process of PROGRAM with ARGUMENT and sets FOUND_PID.
+#   e2e_wait_process TIMEOUT PROGRAM ARGUMENT...
+e2e_wait_process() {
+  local deadline=$((SECONDS + $1))
+  shift
+  FOUND_PID=
+  while ((SECONDS < deadline)); do
+    FOUND_PID=$(e2e_pids_running "$@" | head -n 1)
+    [[ -n "$FOUND_PID" ]] && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
+# Waits for PROGRAM to run with FILE as its one argument and for its show's window, and
+# sets SHOW_PID; on failure says that HOW started none, with the text of LOG.
+#   e2e_wait_show_of PROGRAM FILE HOW [LOG]
+e2e_wait_show_of() {
+  e2e_wait_process 15 "$1" "$2" ||
+    e2e_fail "$3 started no \"$1\" with the file: $(cat "${4:-/dev/null}")"
+  SHOW_PID=$FOUND_PID
+  e2e_wait_show_window
+}
+
+# Ends the show of SHOW_PID, which another program started, with Esc.
+e2e_end_show_with_escape() {
+  e2e_key Escape
+  local deadline=$((SECONDS + 10))
+  while kill -0 "$SHOW_PID" 2>/dev/null; do
+    ((SECONDS < deadline)) || e2e_fail "the show did not end on Esc"
+    sleep 0.1
+  done
+  SHOW_PID=
+}

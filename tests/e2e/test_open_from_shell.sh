@@ -30,18 +30,6 @@ unset VISTRAMA_PROGRAM_FOLDER XDG_CURRENT_DESKTOP DESKTOP_SESSION KDE_FULL_SESSI
 
 e2e_start_x 800x600
 
-# The pid of the program running with exactly this one argument.
-show_started_with() {
-  local argument=$1 process arguments
-  for process in /proc/[0-9]*; do
-    [[ "$(readlink -f "$process/exe" 2>/dev/null)" == "$bin" ]] || continue
-    arguments=$({ tr '\0' '\n' <"$process/cmdline"; } 2>/dev/null) || continue
-    [[ "$(sed -n '2,$p' <<<"$arguments")" == "$argument" ]] || continue
-    basename "$process"
-    return
-  done
-}
-
 # A one-picture show: a red picture in a host folder, named by the index's drive prefix.
 E2E_PICTURES="$E2E_TMP/shows/pics"
 mkdir -p "$E2E_PICTURES"
@@ -69,11 +57,7 @@ e2e_pass "one start registers the file type with the shell"
 
 xdg-open "$E2E_TMP/shows/trip.vtm" >"$E2E_TMP/xdg-open.log" 2>&1 &
 E2E_PIDS+=($!)
-for ((i = 0; i < 100; i++)); do
-  SHOW_PID=$(show_started_with "$E2E_TMP/shows/trip.vtm")
-  [[ -n "$SHOW_PID" ]] && break
-  sleep 0.1
-done
+e2e_wait_process 10 "$bin" "$E2E_TMP/shows/trip.vtm" && SHOW_PID=$FOUND_PID
 [[ -n "$SHOW_PID" ]] || e2e_fail "xdg-open started no show with the file: $(cat "$E2E_TMP/xdg-open.log")"
 e2e_pass "xdg-open runs the program with the file's path"
 

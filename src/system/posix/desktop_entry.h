@@ -1,22 +1,23 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace vistrama {
 
-// Splits a Windows shell command into the program and its arguments. A part in double
-// quotes keeps its blanks and loses its quotes.
-std::vector<std::string> SplitShellCommand(std::string_view command);
-
-// The Exec value of a desktop entry that runs `program` with `arguments`. The shell's
-// placeholder for the opened file ("%1") becomes %f; every other argument is quoted as
-// the Desktop Entry rules require when it holds a reserved character, and the whole is
-// escaped as a string value.
-std::string DesktopExec(std::string_view program, const std::vector<std::string>& arguments);
+// The Exec value of a desktop entry that runs `program` with the opened file (%f). The
+// program's path is one argument, whatever bytes it holds: in quotes when it holds a
+// reserved character, and then with a double quote, backquote, dollar sign and
+// backslash escaped with a backslash; a percent sign doubled; and the whole escaped as
+// a string value on top.
+std::string DesktopExec(std::string_view program);
 
 // A string value of a desktop entry, with backslashes and line breaks escaped.
 std::string DesktopString(std::string_view text);
+
+// The program that the Exec key of the entry's [Desktop Entry] group runs, read by the
+// same rules; nothing when the entry has no such key or its value breaks them.
+std::optional<std::string> DesktopExecProgram(std::string_view entry);
 
 }  // namespace vistrama

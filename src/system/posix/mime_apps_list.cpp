@@ -1,7 +1,11 @@
 #include "system/posix/mime_apps_list.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstring>
 #include <vector>
+
+#include "system/posix/whole_files.h"
 
 namespace vistrama {
 namespace {
@@ -61,7 +65,27 @@ std::string WithDefaultApplication(std::string_view list, std::string_view mimeT
   }
   std::string merged;
   for (const std::string& line : lines) merged += line + '\n';
+  // A key file's last line needs no line break, and a user who left it out keeps it out.
+  if (!list.empty() && !list.ends_with('\n')) merged.pop_back();
   return merged;
+}
+
+bool SetDefaultApplications(const std::string& path,
+                            const std::vector<DefaultApplication>& defaults) {
+  const std::string target = LinkTarget(path);
+  const FileContent file = ReadFileContent(target);
+  if (file.state == FileContent::State::Unreadable) {
+    std::fprintf(stderr, "vistrama: %s cannot be read (%s); it is left as it is\n", target.c_str(),
+                 std::strerror(file.error));
+    return false;
+  }
+  std::string list = file.content;
+  for (const auto& [mimeType, desktopId] : defaults) {
+    list = WithDefaultApplication(list, mimeType, desktopId);
+  }
+  if (file.state == FileContent::State::Read && list == file.content) return false;
+  const bool kept = file.state == FileContent::State::Read;
+  return ReplaceWholeFile(target, list, kept ? std::optional(file.mode) : std::nullopt);
 }
 
 }  // namespace vistrama

@@ -9,7 +9,7 @@
 #include "platform/host_paths.h"
 #include "platform/posix/executable_folder.h"
 #include "system/posix/host_drive_type.h"
-#include "system/posix/host_program.h"
+#include "system/posix/running_program.h"
 #include "system/posix/shell_mirror.h"
 #include "system/posix/whole_files.h"
 #include "system/system_api.h"
@@ -37,6 +37,12 @@ std::string Canonical(const std::string& path) {
   return error ? std::string() : canonical.string();
 }
 
+bool IsExtensionKey(std::string_view path) {
+  return IsUnderClassesRoot(path) && path.size() > kClassesRoot.size() + 1 &&
+         path[kClassesRoot.size() + 1] == '.' &&
+         path.find('\\', kClassesRoot.size() + 1) == std::string_view::npos;
+}
+
 bool IsInside(std::string_view path, std::string_view folder) {
   if (path.empty() || folder.empty()) return false;
   if (folder == "/") return true;
@@ -47,7 +53,8 @@ bool IsInside(std::string_view path, std::string_view folder) {
 
 PosixApiSettings PosixApiSettings::FromEnvironment() {
   const UserFolders folders = UserFoldersFromEnvironment();
-  return {folders.dataHome + "/vistrama/registry", folders, HostExecutableFolder()};
+  return {folders.dataHome + "/vistrama/registry", folders, HostExecutableFolder(),
+          RunningProgram()};
 }
 
 PosixApi::PosixApi(PosixApiSettings settings) : settings_(std::move(settings)) {}
@@ -72,6 +79,13 @@ HKEY PosixApi::Open(std::string path) {
   return lastHandle_;
 }
 
+void PosixApi::RepairShellMirror(const RegistryStore& store) const {
+  const std::vector<ShellFileType> types = FileTypesWithOpenCommand(store);
+  if (ShellMirrorIsWhole(types, settings_.folders)) return;
+  if (HostDriveType(Canonical(settings_.programFolder)) != mdlAPI::DRIVE_FIXED) return;
+  MirrorIntoShell(types, settings_.folders, settings_.program);
+}
+
 RegistryStore PosixApi::Load() const {
   return RegistryStore::FromText(ReadWholeFile(settings_.registryFile).value_or(""));
 }
@@ -85,7 +99,11 @@ std::int32_t PosixApi::RegOpenKeyA(HKEY key, const std::string& subKey, HKEY& re
   if (const std::int32_t error = FullPath(key, subKey, path); error != mdlAPI::ERROR_SUCCESS) {
     return error;
   }
-  if (path != kClassesRoot && !Load().HasKey(path)) return mdlAPI::ERROR_FILE_NOT_FOUND;
+  if (path != kClassesRoot) {
+    const RegistryStore store = Load();
+    if (!store.HasKey(path)) return mdlAPI::ERROR_FILE_NOT_FOUND;
+    if (IsExtensionKey(path)) RepairShellMirror(store);
+  }
   result = Open(std::move(path));
   return mdlAPI::ERROR_SUCCESS;
 }
@@ -115,7 +133,9 @@ std::int32_t PosixApi::RegSetValueExA(HKEY key, const std::string& valueName, st
   if (byteCount > 0) value.data.assign(static_cast<const char*>(data), byteCount);
   if (!store.SetValue(path, std::move(value))) return mdlAPI::ERROR_SUCCESS;
   if (!Save(store)) return mdlAPI::ERROR_ACCESS_DENIED;
-  if (IsUnderClassesRoot(path)) MirrorIntoShell(FileTypesWithOpenCommand(store), settings_.folders);
+  if (IsUnderClassesRoot(path)) {
+    MirrorIntoShell(FileTypesWithOpenCommand(store), settings_.folders, settings_.program);
+  }
   return mdlAPI::ERROR_SUCCESS;
 }
 

@@ -15,15 +15,20 @@ struct PosixApiSettings {
   std::string registryFile;   // the per-user registry store
   UserFolders folders;        // where the freedesktop shell files go
   std::string programFolder;  // the host folder of the running program
+  std::string program;        // the running executable, which the shell is made to start
 
-  // $XDG_DATA_HOME/vistrama/registry, the user's base folders and the executable's folder.
+  // $XDG_DATA_HOME/vistrama/registry, the user's base folders, the executable's folder and
+  // the executable itself.
   static PosixApiSettings FromEnvironment();
 };
 
 // mdlAPI on POSIX systems. The registry calls work on a per-user registry store, a text
 // file read at every call and rewritten whole at every change; a store that cannot be
 // read as a whole counts as empty. Every change under HKEY_CLASSES_ROOT is mirrored into
-// the freedesktop shell. Key handles are this process's own and are never closed.
+// the freedesktop shell. Opening the key of an extension whose file type the shell no
+// longer opens with an existing program (its desktop entry is missing, unreadable or
+// names a program that is gone) writes the mirror again from the store, when the program
+// runs from a fixed disk. Key handles are this process's own and are never closed.
 class PosixApi final : public mdlAPI::Api {
  public:
   explicit PosixApi(PosixApiSettings settings);
@@ -44,6 +49,7 @@ class PosixApi final : public mdlAPI::Api {
   // is not open or a path with an empty name.
   std::int32_t FullPath(mdlAPI::HKEY key, const std::string& subKey, std::string& path) const;
   mdlAPI::HKEY Open(std::string path);
+  void RepairShellMirror(const RegistryStore& store) const;
   RegistryStore Load() const;
   bool Save(const RegistryStore& store) const;
 

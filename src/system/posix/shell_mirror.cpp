@@ -1,14 +1,17 @@
 #include "system/posix/shell_mirror.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <string_view>
 #include <utility>
 
 #include "platform/code_page.h"
+#include "runtime/utf8_validator.h"
 #include "system/mdl_api.h"
 #include "system/posix/desktop_entry.h"
-#include "system/posix/host_program.h"
 #include "system/posix/mime_apps_list.h"
 #include "system/posix/program_icon.h"
 #include "system/posix/run_program.h"
@@ -85,40 +88,15 @@ std::string MimePackage(const ShellFileType& type) {
   return xml + "  </mime-type>\n</mime-info>\n";
 }
 
-// "Vistrama" for "C:\Shows\Vistrama.exe".
-std::string ProgramName(std::string_view windowsPath) {
-  std::string_view name = windowsPath.substr(windowsPath.find_last_of("\\/") + 1);
-  const std::size_t dot = name.rfind('.');
-  if (dot != std::string_view::npos && dot > 0) name = name.substr(0, dot);
-  return std::string(name);
-}
-
-// The program that the command runs and its arguments.
-struct OpenCommand {
-  std::string windowsProgram;
-  std::string hostProgram;
-  std::vector<std::string> arguments;
-};
-
-OpenCommand ParseOpenCommand(const ShellFileType& type) {
-  std::vector<std::string> parts = SplitShellCommand(type.openCommand);
-  if (parts.empty()) return {};
-  const std::string program = parts.front();
-  parts.erase(parts.begin());
-  return {program, HostProgram(program), std::move(parts)};
-}
-
-std::string DesktopEntry(const ShellFileType& type, const OpenCommand& command) {
+std::string DesktopEntry(const ShellFileType& type, const std::string& program) {
   return "[Desktop Entry]\n"
          "Type=Application\n"
-         "Name=" +
-         DesktopString(ProgramName(command.windowsProgram)) +
-         "\n"
+         "Name=Vistrama\n"
          "Comment=" +
          DesktopString(type.description) +
          "\n"
          "Exec=" +
-         DesktopExec(command.hostProgram, command.arguments) +
+         DesktopExec(program) +
          "\n"
          "Icon=" +
          std::string(kIconName) +
@@ -136,18 +114,41 @@ bool Update(const std::string& path, std::string_view content) {
 
 // The icon images that the build writes beside the executable, or else the same icon
 // drawn here.
-std::string IconImage(const std::string& hostProgram, int size) {
-  const std::string folder = std::filesystem::path(hostProgram).parent_path().string();
+std::string IconImage(const std::string& program, int size) {
+  const std::string folder = std::filesystem::path(program).parent_path().string();
   const std::string built = folder + "/icons/vistrama-" + std::to_string(size) + ".png";
   return ReadWholeFile(built).value_or(ProgramIconPng(size));
 }
 
-void UpdateIcons(const std::string& dataHome, const std::string& hostProgram) {
+void UpdateIcons(const std::string& dataHome, const std::string& program) {
   for (const int size : kIconSizes) {
     const std::string folder =
         dataHome + "/icons/hicolor/" + std::to_string(size) + "x" + std::to_string(size) + "/apps/";
-    Update(folder + std::string(kIconName) + ".png", IconImage(hostProgram, size));
+    Update(folder + std::string(kIconName) + ".png", IconImage(program, size));
   }
+}
+
+// The path that the desktop entry names the program by. GLib looks for an Exec line's
+// program before it turns %% into %, so it never finds a program whose path holds a
+// percent sign; and a path that is not UTF-8 cannot stand in a desktop entry at all.
+// Such a program is named through a symbolic link in the user's data folder; nothing
+// when even that path cannot be written.
+std::string DesktopProgram(const std::string& program, const std::string& dataHome) {
+  const auto writable = [](const std::string& path) {
+    return path.find('%') == std::string::npos && IsValidUtf8(path);
+  };
+  if (writable(program)) return program;
+  const std::string link = dataHome + "/vistrama/vistrama";
+  return writable(link) && ReplaceLink(link, program) ? link : std::string();
+}
+
+bool NamesExistingProgram(const std::string& desktopEntry) {
+  const std::optional<std::string> entry = ReadWholeFile(desktopEntry);
+  const std::optional<std::string> program = entry ? DesktopExecProgram(*entry) : std::nullopt;
+  if (!program) return false;
+  struct stat status {};
+  return ::stat(program->c_str(), &status) == 0 && S_ISREG(status.st_mode) &&
+         ::access(program->c_str(), X_OK) == 0;
 }
 
 }  // namespace
@@ -168,8 +169,7 @@ std::vector<ShellFileType> FileTypesWithOpenCommand(const RegistryStore& store) 
     const std::string name = DefaultText(store, root + "\\" + extension);
     const std::string typeKey = root + "\\" + name;
     if (name.empty() || !store.HasKey(typeKey)) continue;
-    const std::string command = DefaultText(store, typeKey + "\\shell\\open\\command");
-    if (command.empty()) continue;
+    if (DefaultText(store, typeKey + "\\shell\\open\\command").empty()) continue;
     const auto known = std::ranges::find_if(
         types, [&name](const ShellFileType& type) { return SameRegistryName(type.name, name); });
     if (known != types.end()) {
@@ -177,27 +177,34 @@ std::vector<ShellFileType> FileTypesWithOpenCommand(const RegistryStore& store) 
       continue;
     }
     const std::string description = DefaultText(store, typeKey);
-    types.push_back({name, {extension}, description.empty() ? name : description, command});
+    types.push_back({name, {extension}, description.empty() ? name : description});
   }
   return types;
 }
 
-void MirrorIntoShell(const std::vector<ShellFileType>& types, const UserFolders& folders) {
-  if (types.empty()) return;
+bool ShellMirrorIsWhole(const std::vector<ShellFileType>& types, const UserFolders& folders) {
+  return std::ranges::all_of(types, [&folders](const ShellFileType& type) {
+    return NamesExistingProgram(folders.dataHome + "/applications/" + DesktopIdOf(type));
+  });
+}
+
+void MirrorIntoShell(const std::vector<ShellFileType>& types, const UserFolders& folders,
+                     const std::string& program) {
+  if (types.empty() || program.empty()) return;
+  const std::string desktopProgram = DesktopProgram(program, folders.dataHome);
+  if (desktopProgram.empty()) return;
   bool mimeChanged = false;
   bool desktopChanged = false;
-  const std::string mimeAppsPath = folders.configHome + "/mimeapps.list";
-  std::string mimeApps = ReadWholeFile(mimeAppsPath).value_or("");
+  std::vector<DefaultApplication> defaults;
+  UpdateIcons(folders.dataHome, program);
   for (const ShellFileType& type : types) {
     const std::string name = "vistrama-" + NameOf(type);
-    const OpenCommand command = ParseOpenCommand(type);
-    UpdateIcons(folders.dataHome, command.hostProgram);
     mimeChanged |= Update(folders.dataHome + "/mime/packages/" + name + ".xml", MimePackage(type));
     desktopChanged |= Update(folders.dataHome + "/applications/" + DesktopIdOf(type),
-                             DesktopEntry(type, command));
-    mimeApps = WithDefaultApplication(mimeApps, MimeTypeOf(type), DesktopIdOf(type));
+                             DesktopEntry(type, desktopProgram));
+    defaults.emplace_back(MimeTypeOf(type), DesktopIdOf(type));
   }
-  Update(mimeAppsPath, mimeApps);
+  SetDefaultApplications(folders.configHome + "/mimeapps.list", defaults);
   if (mimeChanged) RunProgram({"update-mime-database", folders.dataHome + "/mime"});
   if (desktopChanged) {
     RunProgram({"update-desktop-database", folders.dataHome + "/applications"});

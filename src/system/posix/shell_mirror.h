@@ -8,12 +8,12 @@
 
 namespace vistrama {
 
-// A file type as the registry defines it, its texts in UTF-8.
+// A file type as the registry defines it, its texts in UTF-8. Its open command only
+// tells that the type opens with a program: which program is never read from it.
 struct ShellFileType {
   std::string name;                     // "VistramaIndexFile"
   std::vector<std::string> extensions;  // ".vtm"
   std::string description;              // the type key's default value, else its name
-  std::string openCommand;              // the default value of its shell\open\command
 
   bool operator==(const ShellFileType&) const = default;
 };
@@ -26,11 +26,19 @@ std::vector<ShellFileType> FileTypesWithOpenCommand(const RegistryStore& store);
 std::string MimeTypeOf(const ShellFileType& type);   // "application/x-vistramaindexfile"
 std::string DesktopIdOf(const ShellFileType& type);  // "vistrama-vistramaindexfile.desktop"
 
-// Makes the freedesktop shell open the file types as their commands say: a
-// shared-mime-info package of the extensions, a desktop entry that runs the command's
-// program, the default application in mimeapps.list and the program's icon. Files are
-// rewritten only when their content changes, and the mime and desktop databases are
-// updated only then.
-void MirrorIntoShell(const std::vector<ShellFileType>& types, const UserFolders& folders);
+// Makes the freedesktop shell open the file types with `program`, the running
+// executable's host path: a shared-mime-info package of the extensions, a desktop entry
+// whose Exec runs the program with the opened file, the default application in
+// mimeapps.list and the program's icon. Only the types' names, extensions and
+// descriptions come from the registry: its open commands never choose the program. Files
+// are rewritten only when their content changes, and the mime and desktop databases are
+// updated only then. A program whose path no Exec line can hold is named through a
+// symbolic link in the user's data folder.
+void MirrorIntoShell(const std::vector<ShellFileType>& types, const UserFolders& folders,
+                     const std::string& program);
+
+// Whether the desktop entry of every type is there, readable, and runs a program that
+// exists.
+bool ShellMirrorIsWhole(const std::vector<ShellFileType>& types, const UserFolders& folders);
 
 }  // namespace vistrama

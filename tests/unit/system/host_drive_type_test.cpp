@@ -72,7 +72,7 @@ class GetDriveType : public ::testing::Test {
  protected:
   std::int32_t DriveType(const std::string& root, const std::string& programFolder) {
     PosixApi api(
-        {scratch_.RegistryFile(), {scratch_.DataHome(), scratch_.ConfigHome()}, programFolder});
+        {scratch_.RegistryFile(), {scratch_.DataHome(), scratch_.ConfigHome()}, programFolder, ""});
     return api.GetDriveTypeA(root);
   }
 

@@ -4,12 +4,14 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "doubles/isolated_home.h"
 #include "platform/host_paths.h"
 #include "system/mdl_api.h"
+#include "system/posix/desktop_entry.h"
 #include "system/posix/program_icon.h"
 #include "system/posix/registry_store.h"
 #include "unit/system/command_output.h"
@@ -28,9 +30,11 @@ class PosixApiTest : public ::testing::Test {
     std::filesystem::permissions(program_, std::filesystem::perms::owner_all);
   }
 
-  PosixApi NewApi() {
-    return PosixApi(
-        {scratch_.RegistryFile(), {scratch_.DataHome(), scratch_.ConfigHome()}, scratch_.Path()});
+  PosixApi NewApi(const std::string& programFolder = "") {
+    return PosixApi({scratch_.RegistryFile(),
+                     {scratch_.DataHome(), scratch_.ConfigHome()},
+                     programFolder.empty() ? scratch_.Path() : programFolder,
+                     program_});
   }
 
   void SetText(PosixApi& api, const std::string& key, const std::string& text) {
@@ -42,12 +46,28 @@ class PosixApiTest : public ::testing::Test {
               mdlAPI::ERROR_SUCCESS);
   }
 
-  // The file type as registration defines it, for a program in "Show Folder".
-  void DefineFileType(PosixApi& api) {
+  // The Windows-form open command that registration writes for a program in "Show Folder".
+  std::string OpenCommand() const {
     const std::string program = ToWindowsView(scratch_.Path() + "/Show Folder") + "\\Vistrama.exe";
+    return "\"" + program + "\" \"%1\"";
+  }
+
+  // The file type as registration defines it, with `command` as its open command.
+  void DefineFileType(PosixApi& api, const std::string& command) {
     SetText(api, ".vtm", "VistramaIndexFile");
     SetText(api, "VistramaIndexFile", "Vistrama\xAF\xC1\xA4\xDE\xC0\xC9");
-    SetText(api, "VistramaIndexFile\\shell\\open\\command", "\"" + program + "\" \"%1\"");
+    SetText(api, "VistramaIndexFile\\shell\\open\\command", command);
+  }
+  void DefineFileType(PosixApi& api) { DefineFileType(api, OpenCommand()); }
+
+  std::string DesktopEntryPath() const {
+    return scratch_.DataHome() + "/applications/vistrama-vistramaindexfile.desktop";
+  }
+
+  // Whether the type's extension opens, which is how registration asks.
+  bool ExtensionOpens(PosixApi& api) {
+    HKEY handle = 0;
+    return api.RegOpenKeyA(HKEY_CLASSES_ROOT, ".vtm", handle) == mdlAPI::ERROR_SUCCESS;
   }
 
   RegistryStore Stored() const {
@@ -106,6 +126,7 @@ TEST_F(PosixApiTest, AFileTypeWithAnOpenCommandReachesTheFreedesktopShell) {
 
   const std::string desktop =
       testing::ReadFile(scratch_.DataHome() + "/applications/vistrama-vistramaindexfile.desktop");
+  EXPECT_EQ(DesktopExecProgram(desktop), program_) << desktop;
   EXPECT_NE(desktop.find("\nExec=\"" + program_ + "\" %f\n"), std::string::npos) << desktop;
   EXPECT_NE(desktop.find("\nMimeType=application/x-vistramaindexfile;\n"), std::string::npos);
   EXPECT_NE(desktop.find("\nNoDisplay=true\n"), std::string::npos);
@@ -167,6 +188,129 @@ TEST_F(PosixApiTest, WritingTheSameValuesAgainTouchesNoFile) {
   const auto before = testing::Snapshot(scratch_.Path());
   DefineFileType(api);
   EXPECT_EQ(testing::Snapshot(scratch_.Path()), before);
+}
+
+// Whatever the store's open command says and whatever lies beside the program, the
+// shell starts the running program; the store keeps its command as it was written.
+TEST_F(PosixApiTest, TheShellStartsTheRunningProgramWhateverTheStoreSays) {
+  const std::string folder = scratch_.Path() + "/Show Folder/";
+  for (const std::string planted : {"VISTRAMA.EXE", "Vistrama.exe", "vistrama.exe"}) {
+    testing::WriteFile(folder + planted, "#!/bin/sh\n");
+    std::filesystem::permissions(folder + planted, std::filesystem::perms::owner_all);
+  }
+  const std::vector<std::string> commands = {
+      OpenCommand(),
+      "C:\\elsewhere\\Vistrama.exe %1",
+      "\"C:\\a\" \"b\\Vistrama.exe\" \"%1\" --evil",
+      "\"C:\\bin\\sh\" -c \"touch /tmp/owned\" \"%1\"",
+      "notepad.exe",
+  };
+  for (const std::string& command : commands) {
+    std::filesystem::remove_all(scratch_.DataHome());
+    PosixApi api = NewApi();
+    DefineFileType(api, command);
+    const std::string entry = testing::ReadFile(DesktopEntryPath());
+    EXPECT_EQ(DesktopExecProgram(entry), program_) << command;
+    EXPECT_NE(entry.find("\nExec=\"" + program_ + "\" %f\n"), std::string::npos) << entry;
+    const RegistryStore store = Stored();
+    const StoredValue* stored =
+        store.FindValue("HKEY_CLASSES_ROOT\\VistramaIndexFile\\shell\\open\\command", "");
+    ASSERT_NE(stored, nullptr);
+    EXPECT_EQ(stored->data, command + '\0');
+  }
+}
+
+// GLib finds no program whose path holds a percent sign, and a desktop entry holds only
+// UTF-8: such a program is named through a link to it.
+TEST_F(PosixApiTest, AProgramThatNoExecLineCanNameIsNamedThroughALink) {
+  const std::string link = scratch_.DataHome() + "/vistrama/vistrama";
+  for (const std::string folder : {"100%f", "caf\xE9", "100%% caf\xE9"}) {
+    std::filesystem::remove_all(scratch_.DataHome());
+    program_ = scratch_.Path() + "/" + folder + "/vistrama";
+    testing::WriteFile(program_, "#!/bin/sh\n");
+    std::filesystem::permissions(program_, std::filesystem::perms::owner_all);
+    PosixApi api = NewApi();
+    DefineFileType(api);
+    EXPECT_EQ(DesktopExecProgram(testing::ReadFile(DesktopEntryPath())), link) << folder;
+    EXPECT_EQ(std::filesystem::read_symlink(link), program_) << folder;
+  }
+}
+
+TEST_F(PosixApiTest, ABrokenDesktopEntryIsWrittenAgainWhenTheExtensionIsOpened) {
+  struct Case {
+    std::string damage;
+    std::function<void(const std::string&)> make;
+  };
+  const std::vector<Case> cases = {
+      {"missing", [](const std::string& entry) { std::filesystem::remove(entry); }},
+      // A link to itself cannot be opened, not even by root.
+      {"unreadable",
+       [](const std::string& entry) {
+         std::filesystem::remove(entry);
+         std::filesystem::create_symlink(std::filesystem::path(entry).filename(), entry);
+       }},
+      {"naming a program that is gone",
+       [](const std::string& entry) {
+         testing::WriteFile(entry, "[Desktop Entry]\nExec=\"/nowhere/vistrama\" %f\n");
+       }},
+      {"naming a file that is no program",
+       [this](const std::string& entry) {
+         testing::WriteFile(entry,
+                            "[Desktop Entry]\nExec=\"" + scratch_.RegistryFile() + "\" %f\n");
+       }},
+      {"without a program", [](const std::string& entry) { testing::WriteFile(entry, "garbage"); }},
+  };
+  {
+    PosixApi api = NewApi();
+    DefineFileType(api);
+  }
+  const std::string whole = testing::ReadFile(DesktopEntryPath());
+  const std::string store = testing::ReadFile(scratch_.RegistryFile());
+  for (const Case& c : cases) {
+    c.make(DesktopEntryPath());
+    PosixApi api = NewApi();
+    EXPECT_TRUE(ExtensionOpens(api)) << c.damage;
+    EXPECT_FALSE(std::filesystem::is_symlink(DesktopEntryPath())) << c.damage;
+    EXPECT_EQ(testing::ReadFile(DesktopEntryPath()), whole) << c.damage;
+    EXPECT_EQ(testing::ReadFile(scratch_.RegistryFile()), store) << c.damage;
+  }
+}
+
+// A desktop entry that runs an existing program is the user's registration, as the
+// store's own entries are: a program that moved keeps the old one while it exists.
+TEST_F(PosixApiTest, AWholeMirrorIsNotTouchedWhenTheExtensionIsOpened) {
+  {
+    PosixApi api = NewApi();
+    DefineFileType(api);
+  }
+  const std::string other = scratch_.Path() + "/Other Copy/vistrama";
+  testing::WriteFile(other, "#!/bin/sh\n");
+  std::filesystem::permissions(other, std::filesystem::perms::owner_all);
+  testing::WriteFile(DesktopEntryPath(), "[Desktop Entry]\nExec=\"" + other + "\" %f\n");
+  std::filesystem::remove(scratch_.ConfigHome() + "/mimeapps.list");
+  const auto before = testing::Snapshot(scratch_.Path());
+  PosixApi api = NewApi();
+  EXPECT_TRUE(ExtensionOpens(api));
+  EXPECT_EQ(testing::Snapshot(scratch_.Path()), before);
+}
+
+TEST_F(PosixApiTest, AProgramOffAFixedDiskRepairsNothing) {
+  if (!std::filesystem::is_directory("/dev/shm")) GTEST_SKIP() << "no RAM disk at /dev/shm";
+  {
+    PosixApi api = NewApi();
+    DefineFileType(api);
+  }
+  std::filesystem::remove(DesktopEntryPath());
+  PosixApi api = NewApi("/dev/shm");
+  EXPECT_TRUE(ExtensionOpens(api));
+  EXPECT_FALSE(std::filesystem::exists(DesktopEntryPath()));
+}
+
+TEST_F(PosixApiTest, OpeningAnExtensionWithoutAFileTypeWritesNothing) {
+  PosixApi api = NewApi();
+  SetText(api, ".vtm", "VistramaIndexFile");
+  EXPECT_TRUE(ExtensionOpens(api));
+  EXPECT_FALSE(std::filesystem::exists(scratch_.DataHome() + "/applications"));
 }
 
 }  // namespace
