@@ -37,13 +37,18 @@ e2e_make_picture red.png 200 100 '#FF0000' '#FF0000'
 printf 'False,3,False,0,%s\r\n\\pics,\r\nred.png,Red\r\n' "$E2E_TMP/shows" >"$E2E_TMP/shows/trip.vtm"
 printf 'False,3,False,0,\r\n' >"$E2E_TMP/empty.vtm"
 
-if [[ -d /dev/shm && -w /dev/shm ]]; then
-  on_ram=$(mktemp -d /dev/shm/vistrama-e2e.XXXXXX)
+# Any writable tmpfs will do: /dev/shm is not one everywhere.
+ram_disk=$(findmnt -rn -t tmpfs,ramfs -o TARGET 2>/dev/null |
+  while read -r mount; do [[ -w "$mount" ]] && { printf '%s\n' "$mount"; break; }; done || true)
+if [[ -n "$ram_disk" ]]; then
+  on_ram=$(mktemp -d "$ram_disk/vistrama-e2e.XXXXXX")
   cp "$bin" "$on_ram/vistrama"
   timeout 60 "$on_ram/vistrama" "$E2E_TMP/empty.vtm" || e2e_fail "the copy on a RAM disk failed"
   [[ ! -e "$XDG_DATA_HOME" && ! -e "$XDG_CONFIG_HOME" ]] ||
     e2e_fail "a program on a RAM disk registered the file type"
   e2e_pass "a program on a RAM disk registers nothing"
+else
+  echo "skipped: no writable RAM disk (tmpfs) in the mount table for the RAM-disk case"
 fi
 
 # One start with an index without pictures registers the type and ends at once.

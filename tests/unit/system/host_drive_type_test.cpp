@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "doubles/isolated_home.h"
+#include "doubles/ram_disk.h"
 #include "system/mdl_api.h"
 #include "system/posix/posix_api.h"
 
@@ -80,14 +81,16 @@ class GetDriveType : public ::testing::Test {
 };
 
 TEST_F(GetDriveType, AProgramOnARamDiskIsOnARamDisk) {
-  if (!std::filesystem::is_directory("/dev/shm")) GTEST_SKIP() << "no /dev/shm";
-  testing::IsolatedHome onRam("/dev/shm");
+  const auto ramDisk = testing::WritableRamDisk();
+  if (!ramDisk) GTEST_SKIP() << "no writable RAM disk (tmpfs) in the mount table";
+  testing::IsolatedHome onRam(*ramDisk);
   EXPECT_EQ(DriveType("C:\\", onRam.Path()), mdlAPI::DRIVE_RAMDISK);
 }
 
 TEST_F(GetDriveType, ARootMappedToARamDiskIsARamDisk) {
-  if (!std::filesystem::is_directory("/dev/shm")) GTEST_SKIP() << "no /dev/shm";
-  setenv("VISTRAMA_DRIVE_R", "/dev/shm", 1);
+  const auto ramDisk = testing::WritableRamDisk();
+  if (!ramDisk) GTEST_SKIP() << "no writable RAM disk (tmpfs) in the mount table";
+  setenv("VISTRAMA_DRIVE_R", ramDisk->c_str(), 1);
   EXPECT_EQ(DriveType("R:\\", scratch_.Path()), mdlAPI::DRIVE_RAMDISK);
   unsetenv("VISTRAMA_DRIVE_R");
 }
