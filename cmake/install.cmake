@@ -58,12 +58,11 @@ set(CPACK_PACKAGE_NAME vistrama)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_CONTACT "Vistrama developers <vistrama@example.org>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "full-screen picture slide show from an index file")
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "full-screen picture slide show from an index file
- Vistrama shows the pictures that an index file (.vtm) lists, full-screen on
- black, one at a time, fitted and centred, with each caption as a tooltip. It
- steps with the arrow keys and the mouse, runs by itself on a timer, and opens
- index files from the desktop. vistrama-index writes an index file for folders
- of pictures.")
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "Vistrama shows the pictures that an index file (.vtm) lists,
+full-screen on black, one at a time, fitted and centred, with each caption
+as a tooltip. It steps with the arrow keys and the mouse, runs by itself on
+a timer, and opens index files from the desktop. vistrama-index writes an
+index file for folders of pictures.")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
@@ -71,7 +70,10 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-noto-cjk")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+# The sample show's index names the folder of its pictures as the installed system sees
+# it, so the package is staged with DESTDIR under its real prefix.
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_INSTALL_PREFIX /usr)
 set(CPACK_SET_DESTDIR ON)
 set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
     OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
