@@ -6,6 +6,14 @@
 #include "system/posix/program_icon.h"
 
 namespace vistrama {
+namespace {
+
+// Window managers show a window's icon at 64 pixels at most; the larger sides serve the
+// application menus, which take them from the installed icon theme. Drawing only these
+// keeps the icon's cost at start-up to a few milliseconds.
+constexpr int kLargestWindowIcon = 64;
+
+}  // namespace
 
 QImage ProgramIconImage(int side) {
   const std::string png = ProgramIconPng(side);
@@ -14,8 +22,9 @@ QImage ProgramIconImage(int side) {
 
 QIcon ProgramIcon() {
   QIcon icon;
-  for (const int side : kProgramIconSides)
-    icon.addPixmap(QPixmap::fromImage(ProgramIconImage(side)));
+  for (const int side : kProgramIconSides) {
+    if (side <= kLargestWindowIcon) icon.addPixmap(QPixmap::fromImage(ProgramIconImage(side)));
+  }
   return icon;
 }
 

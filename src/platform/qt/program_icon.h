@@ -9,7 +9,7 @@ namespace vistrama {
 // registration also draws (system/posix/program_icon.h).
 QImage ProgramIconImage(int side);
 
-// The program's icon with every size that the artwork is drawn at.
+// The program's icon at the sides of a window icon.
 QIcon ProgramIcon();
 
 }  // namespace vistrama
