@@ -31,6 +31,9 @@ desktop-file-validate /usr/share/applications/vistrama.desktop || fail "desktop-
 appstreamcli validate --no-net /usr/share/metainfo/io.github.vistrama.vistrama.metainfo.xml ||
   fail "appstreamcli validate"
 zcat /usr/share/man/man1/vistrama.1.gz | grep -q '^\.SH' || fail "no manual page"
+if command -v man >/dev/null; then
+  [[ "$(man -w vistrama)" == /usr/share/man/man1/vistrama.1.gz ]] || fail "man finds no vistrama"
+fi
 echo "ok: the desktop entry, the metainfo and the manual page are installed and valid"
 
 # A user who has never started the program.
