@@ -52,7 +52,8 @@ install(CODE "
                   COMMAND_ERROR_IS_FATAL ANY)")
 
 # The Debian package. Its dependencies are what dpkg-shlibdeps finds the executables
-# linked against, plus what Qt loads at run time without linking: the platform plugins.
+# linked against, plus what Qt loads at run time without linking: the platform plugins
+# and the image format plugins that read WebP and TIFF pictures.
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME vistrama)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
@@ -67,7 +68,7 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, qt6-image-formats-plugins")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-noto-cjk")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 # The sample show's index names the folder of its pictures as the installed system sees
