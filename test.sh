@@ -22,7 +22,7 @@ run_suite() {
 run_suite "formatting" "$VISTRAMA_ROOT/scripts/check_format.sh"
 run_suite "unit, integration and end-to-end tests" \
   ctest --test-dir "$VISTRAMA_BUILD" --output-on-failure -j 2
-for suite in sanitize fuzz windows; do
+for suite in sanitize fuzz windows package; do
   if [ -x "$VISTRAMA_ROOT/tests/$suite/run.sh" ]; then
     run_suite "$suite" "$VISTRAMA_ROOT/tests/$suite/run.sh"
   fi

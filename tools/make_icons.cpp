@@ -1,26 +1,42 @@
-// Writes the program's icon images as PNG files, vistrama-<side>.png, into the folder
-// given as the only argument, for the desktop integration to install.
-#include <QDir>
-#include <QGuiApplication>
+// Writes the program's icon images into the folder given as the only argument:
+// hicolor/<side>x<side>/apps/vistrama.png at every side that the program draws, for the
+// installed icon theme, and vistrama.ico with the same images, for the Windows
+// executable's icon resource.
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
 
-#include "platform/qt/program_icon.h"
+#include "ico_file.h"
+#include "system/posix/program_icon.h"
+
+namespace {
+
+bool Write(const std::filesystem::path& path, const std::string& bytes) {
+  std::error_code error;
+  std::filesystem::create_directories(path.parent_path(), error);
+  std::ofstream file(path, std::ios::binary | std::ios::trunc);
+  file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  file.close();
+  if (file) return true;
+  std::fprintf(stderr, "make_icons: cannot write %s\n", path.c_str());
+  return false;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   if (argc != 2) {
     std::fputs("usage: make_icons <output folder>\n", stderr);
     return 2;
   }
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QGuiApplication app(argc, argv);
-  const QDir folder(QString::fromLocal8Bit(argv[1]));
-  if (!folder.mkpath(QStringLiteral("."))) return 1;
+  const std::filesystem::path folder(argv[1]);
+  std::vector<vistrama::tools::IcoImage> images;
   for (const int side : vistrama::kProgramIconSides) {
-    const QString path = folder.filePath(QStringLiteral("vistrama-%1.png").arg(side));
-    if (!vistrama::ProgramIconImage(side).save(path)) {
-      std::fprintf(stderr, "make_icons: cannot write %s\n", qPrintable(path));
-      return 1;
-    }
+    const std::string size = std::to_string(side) + "x" + std::to_string(side);
+    images.push_back({side, vistrama::ProgramIconPng(side)});
+    if (!Write(folder / "hicolor" / size / "apps" / "vistrama.png", images.back().png)) return 1;
   }
-  return 0;
+  return Write(folder / "vistrama.ico", vistrama::tools::IcoFile(images)) ? 0 : 1;
 }

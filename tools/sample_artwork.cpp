@@ -70,9 +70,8 @@ void Glow(QPainter& painter, QPointF centre, double radius, QColor colour) {
   painter.drawEllipse(centre, radius, radius);
 }
 
-}  // namespace
-
-SamplePicture SunsetLandscape() {
+// Sunset over the hills, wider than a 1920 x 1080 screen: 2400 x 1600.
+QImage SunsetLandscape() {
   const int w = 2400, h = 1600;
   const double horizon = h * 0.68;
   QImage image = Canvas(w, h);
@@ -115,10 +114,11 @@ SamplePicture SunsetLandscape() {
 
   DrawTitle(painter, QPointF(w * 0.06, h * 0.78), h / 12, QStringLiteral("Vistrama"),
             QStringLiteral("山巒夕照 · Sunset over the hills · 2400 × 1600"), Qt::white);
-  return {QStringLiteral("sunset.jpg"), QStringLiteral("山巒夕照 Sunset over the hills"), image};
+  return image;
 }
 
-SamplePicture NorthernLights() {
+// Northern lights over pine trees, a tall portrait: 1200 x 2000.
+QImage NorthernLights() {
   const int w = 1200, h = 2000;
   QImage image = Canvas(w, h);
   QPainter painter(&image);
@@ -177,10 +177,11 @@ SamplePicture NorthernLights() {
 
   DrawTitle(painter, QPointF(w * 0.08, h * 0.10), w / 9, QStringLiteral("北極光"),
             QStringLiteral("Northern lights · 1200 × 2000"), QColor(0xe8, 0xff, 0xf4));
-  return {QStringLiteral("northern-lights.jpg"), QStringLiteral("北極光 Northern lights"), image};
+  return image;
 }
 
-SamplePicture SmallComposition() {
+// A small geometric composition that fits every screen: 640 x 480.
+QImage SmallComposition() {
   const int w = 640, h = 480;
   QImage image = Canvas(w, h);
   QPainter painter(&image);
@@ -198,10 +199,11 @@ SamplePicture SmallComposition() {
   painter.drawLine(QPointF(330, 30), QPointF(330, 450));
   DrawTitle(painter, QPointF(40, 400), 44, QStringLiteral("小品"),
             QStringLiteral("A small picture · 640 × 480"), QColor(0x1a, 0x1a, 0x1a));
-  return {QStringLiteral("small.png"), QStringLiteral("小品：色塊與線條 A small picture"), image};
+  return image;
 }
 
-SamplePicture SquareFlower() {
+// A flower of petals, square and larger than a 1080-pixel-high screen: 1400 x 1400.
+QImage SquareFlower() {
   const int side = 1400;
   const QPointF centre(side / 2.0, side / 2.0);
   QImage image = Canvas(side, side);
@@ -246,7 +248,22 @@ SamplePicture SquareFlower() {
   // flower and its title stay within the middle band that every screen shows.
   DrawTitle(painter, QPointF(70, side * 0.70), 80, QStringLiteral("花"),
             QStringLiteral("A flower · 1400 × 1400"), QColor(0xff, 0xf4, 0xe0));
-  return {QStringLiteral("flower.png"), QStringLiteral("花開, a flower in full bloom"), image};
+  return image;
+}
+
+}  // namespace
+
+const std::vector<SamplePicture>& SamplePictures() {
+  static const std::vector<SamplePicture> pictures{
+      {QStringLiteral("sunset.jpg"), QStringLiteral("山巒夕照 Sunset over the hills"),
+       &SunsetLandscape},
+      {QStringLiteral("northern-lights.jpg"), QStringLiteral("北極光 Northern lights"),
+       &NorthernLights},
+      {QStringLiteral("small.png"), QStringLiteral("小品：色塊與線條 A small picture"),
+       &SmallComposition},
+      {QStringLiteral("flower.png"), QStringLiteral("花開, a flower in full bloom"), &SquareFlower},
+  };
+  return pictures;
 }
 
 }  // namespace vistrama::samples

@@ -2,24 +2,20 @@
 
 #include <QImage>
 #include <QString>
+#include <vector>
 
 // The pictures of the sample show, drawn from shapes and gradients.
 namespace vistrama::samples {
 
-// A picture and the caption under which the sample show lists it.
+// A picture, the caption under which the sample show lists it, and its drawing.
 struct SamplePicture {
   QString fileName;
   QString caption;
-  QImage image;
+  QImage (*draw)();
 };
 
-// Sunset over the hills, wider than a 1920 x 1080 screen: 2400 x 1600.
-SamplePicture SunsetLandscape();
-// Northern lights over pine trees, a tall portrait: 1200 x 2000.
-SamplePicture NorthernLights();
-// A small geometric composition that fits every screen: 640 x 480.
-SamplePicture SmallComposition();
-// A flower of petals, square and larger than a 1080-pixel-high screen: 1400 x 1400.
-SamplePicture SquareFlower();
+// The sample show in its order: a landscape wider than a 1920 x 1080 screen, a tall
+// portrait, a small picture that fits every screen and a square one taller than 1080.
+const std::vector<SamplePicture>& SamplePictures();
 
 }  // namespace vistrama::samples

@@ -5,13 +5,11 @@
 
 namespace vistrama {
 
-// The sides of the program's icon images, in pixels.
-inline constexpr int kProgramIconSides[] = {16, 32, 48};
-
-// The program's icon drawn at one size: a framed landscape picture with a sun.
+// The program's icon drawn at one size, from the one artwork that the shell
+// registration also draws (system/posix/program_icon.h).
 QImage ProgramIconImage(int side);
 
-// The program's icon with all its sizes.
+// The program's icon at the sides of a window icon.
 QIcon ProgramIcon();
 
 }  // namespace vistrama

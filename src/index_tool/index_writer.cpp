@@ -1,0 +1,88 @@
+#include "index_tool/index_writer.h"
+
+#include <filesystem>
+
+#include "index_tool/index_fields.h"
+#include "platform/host_paths.h"
+
+namespace vistrama::index_tool {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::string_view kLineEnd = "\r\n";
+
+std::string Truth(bool value) {
+  return value ? "True" : "False";
+}
+
+// The field, or an IndexToolError that names `source`.
+std::string Field(std::string_view value, const std::string& source, const char* what) {
+  std::optional<std::string> text = FieldText(value);
+  if (!text) {
+    throw IndexToolError(source + ": the " + what +
+                         " holds a double quote with a comma, a line end or blanks around it,"
+                         " which no index file field can hold");
+  }
+  return *text;
+}
+
+std::string Encoded(const FieldEncoder& encode, std::string_view text, const std::string& source) {
+  try {
+    return encode(text);
+  } catch (const IndexToolError& error) {
+    throw IndexToolError(source + ": " + error.what());
+  }
+}
+
+std::string PictureLine(const FolderPicture& picture, const FieldEncoder& encode,
+                        const std::function<void(const std::string&)>& warn) {
+  if (picture.name.starts_with('\\')) {
+    throw IndexToolError(picture.hostPath +
+                         ": a file name that begins with a backslash would read as a folder");
+  }
+  const std::string name = Field(picture.name, picture.hostPath, "file name");
+  std::optional<std::string> caption = FieldText(picture.caption);
+  if (!caption) {
+    caption = FieldText(WithTypographicQuotes(picture.caption));
+    warn(picture.hostPath + ": the caption's double quotes are written as \u201C \u201D");
+  }
+  return Encoded(encode, name + "," + *caption, picture.hostPath) + std::string(kLineEnd);
+}
+
+}  // namespace
+
+std::string DirectoryRecord(const std::string& folder, const std::string& drivePrefix) {
+  std::string base = ToHostPath(drivePrefix.empty() ? "C:\\" : drivePrefix + "\\");
+  while (base.size() > 1 && base.back() == '/') base.pop_back();
+  const fs::path target = fs::absolute(folder).lexically_normal();
+  const fs::path relative = target.lexically_relative(fs::path(base));
+  if (relative.empty() || *relative.begin() == "..") {
+    throw IndexToolError(folder + ": the folder lies outside " + base +
+                         ", which the drive prefix stands for");
+  }
+  std::string record = "\\";
+  for (const fs::path& part : relative) {
+    if (part == "." || part.empty()) continue;
+    if (record.size() > 1) record += '\\';
+    record += part.string();
+  }
+  return record;
+}
+
+std::string IndexText(const IndexSettings& settings, const std::vector<IndexFolder>& folders,
+                      const FieldEncoder& encode,
+                      const std::function<void(const std::string&)>& warn) {
+  const std::string prefix = Field(settings.drivePrefix, "--prefix", "drive prefix");
+  std::string text = Truth(settings.autoShow) + "," + settings.interval + "," +
+                     Truth(settings.loop) + "," + settings.loopCount + "," +
+                     Encoded(encode, prefix, "--prefix") + std::string(kLineEnd);
+  for (const IndexFolder& folder : folders) {
+    const std::string record = Field(folder.record, folder.hostFolder, "folder path");
+    text += Encoded(encode, record, folder.hostFolder) + "," + std::string(kLineEnd);
+    for (const FolderPicture& picture : folder.pictures) text += PictureLine(picture, encode, warn);
+  }
+  return text;
+}
+
+}  // namespace vistrama::index_tool

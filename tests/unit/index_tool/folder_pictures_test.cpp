@@ -1,0 +1,147 @@
+// The pictures of a folder: their order by time taken or by name, and their captions
+// from EXIF, XMP and IPTC metadata in that order of preference.
+#include "index_tool/folder_pictures.h"
+
+#include <gtest/gtest.h>
+#include <utime.h>
+
+#include <exiv2/exiv2.hpp>
+#include <string>
+#include <vector>
+
+#include "doubles/scratch_folder.h"
+#include "index_tool/make_index.h"
+
+namespace vistrama::index_tool {
+namespace {
+
+using testing::ScratchFolder;
+
+// A 1 x 1 JPEG without metadata.
+const std::string kTinyJpeg(
+    "\xFF\xD8\xFF\xE0\x00\x10\x4A\x46\x49\x46\x00\x01\x01\x00\x00\x01\x00\x01\x00\x00\xFF\xDB"
+    "\x00\x43\x00\x03\x02\x02\x02\x02\x02\x03\x02\x02\x02\x03\x03\x03\x03\x04\x06\x04\x04\x04"
+    "\x04\x04\x08\x06\x06\x05\x06\x09\x08\x0A\x0A\x09\x08\x09\x09\x0A\x0C\x0F\x0C\x0A\x0B\x0E"
+    "\x0B\x09\x09\x0D\x11\x0D\x0E\x0F\x10\x10\x11\x10\x0A\x0C\x12\x13\x12\x10\x13\x0F\x10\x10"
+    "\x10\xFF\xC0\x00\x0B\x08\x00\x01\x00\x01\x01\x01\x11\x00\xFF\xC4\x00\x14\x00\x01\x00\x00"
+    "\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x09\xFF\xC4\x00\x14\x10\x01\x00\x00"
+    "\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\xFF\xDA\x00\x08\x01\x01\x00\x00"
+    "\x3F\x00\x54\xDF\xFF\xD9",
+    160);
+
+// What a test picture's metadata holds; an empty text is left out.
+struct Tags {
+  std::string exifDescription{};
+  std::string xmpTitle{};
+  std::string xmpDescription{};
+  std::string iptcCaption{};
+  std::string takenAt{};
+};
+
+std::string WritePicture(const ScratchFolder& scratch, const std::string& name, const Tags& tags) {
+  const std::string path = scratch.Write(name, kTinyJpeg);
+  const auto image = Exiv2::ImageFactory::open(path);
+  image->readMetadata();
+  if (!tags.exifDescription.empty())
+    image->exifData()["Exif.Image.ImageDescription"] = tags.exifDescription;
+  if (!tags.takenAt.empty()) image->exifData()["Exif.Photo.DateTimeOriginal"] = tags.takenAt;
+  if (!tags.xmpTitle.empty()) image->xmpData()["Xmp.dc.title"] = "lang=x-default " + tags.xmpTitle;
+  if (!tags.xmpDescription.empty())
+    image->xmpData()["Xmp.dc.description"] = "lang=x-default " + tags.xmpDescription;
+  if (!tags.iptcCaption.empty()) image->iptcData()["Iptc.Application2.Caption"] = tags.iptcCaption;
+  image->writeMetadata();
+  return path;
+}
+
+void SetModified(const std::string& path, std::time_t when) {
+  const utimbuf times{when, when};
+  ASSERT_EQ(utime(path.c_str(), &times), 0);
+}
+
+struct CaptionCase {
+  const char* name;
+  Tags tags;
+  std::string caption;
+};
+
+void PrintTo(const CaptionCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class Captions : public ::testing::TestWithParam<CaptionCase> {};
+
+TEST_P(Captions, ComeFromTheFirstMetadataThatHasOne) {
+  ScratchFolder scratch;
+  WritePicture(scratch, "IMG 0001.JPG", GetParam().tags);
+  const std::vector<FolderPicture> pictures = FolderPictures(scratch.Path(), PictureOrder::Name);
+  ASSERT_EQ(pictures.size(), 1u);
+  EXPECT_EQ(pictures[0].caption, GetParam().caption);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    IndexTool, Captions,
+    ::testing::Values(
+        CaptionCase{"None", {}, "IMG 0001"},
+        CaptionCase{"ExifFirst", {"Exif text", "Title", "Description", "Caption", ""}, "Exif text"},
+        CaptionCase{"BlankExifCountsForNothing",
+                    {"    ", "港口, 日出", "Description", "", ""},
+                    "港口, 日出"},
+        CaptionCase{"XmpDescription", {"", "", "Description", "Caption", ""}, "Description"},
+        CaptionCase{"IptcLast", {"", "", "", "Caption", ""}, "Caption"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(FolderPictures, GoByTimeTakenElseFileTimeOrByName) {
+  ScratchFolder scratch;
+  SetModified(WritePicture(scratch, "a.jpg", {.takenAt = "2020:05:01 10:00:00"}), 0);
+  SetModified(WritePicture(scratch, "b.jpg", {}), 1546300800);  // 2019-01-01
+  SetModified(WritePicture(scratch, "c.jpg", {.takenAt = "2018:05:01 10:00:00"}), 0);
+  scratch.Write("d.txt", "not a picture");
+  const auto names = [&](PictureOrder order) {
+    std::vector<std::string> found;
+    for (const FolderPicture& picture : FolderPictures(scratch.Path(), order))
+      found.push_back(picture.name);
+    return found;
+  };
+  EXPECT_EQ(names(PictureOrder::TimeTaken), (std::vector<std::string>{"c.jpg", "b.jpg", "a.jpg"}));
+  EXPECT_EQ(names(PictureOrder::Name), (std::vector<std::string>{"a.jpg", "b.jpg", "c.jpg"}));
+}
+
+TEST(MakeIndex, RefusesWhatTheFileCannotHoldAndNamesTheFile) {
+  ScratchFolder scratch;
+  testing::ScopedEnvironment environment;
+  environment.UnmapAllDrives();
+  const std::string simplified = scratch.Write("简体/图.jpg", kTinyJpeg);
+  IndexOptions options;
+  options.folders = {scratch.Path() + "/简体"};
+  options.big5 = true;
+  const auto ignore = [](const std::string&) {};
+  try {
+    MakeIndex(options, ignore);
+    ADD_FAILURE() << "a character that Big5 lacks was written";
+  } catch (const IndexToolError& error) {
+    EXPECT_NE(std::string(error.what()).find(scratch.Path() + "/简体"), std::string::npos)
+        << error.what();
+  }
+
+  options.big5 = false;
+  options.settings.drivePrefix = scratch.Path() + "/elsewhere";
+  EXPECT_THROW(MakeIndex(options, ignore), IndexToolError);
+}
+
+TEST(MakeIndex, WritesACaptionWithQuotesAndACommaWithTypographicQuotes) {
+  ScratchFolder scratch;
+  testing::ScopedEnvironment environment;
+  environment.UnmapAllDrives();
+  WritePicture(scratch, "show/rose.jpg", {.exifDescription = "\"Rose\", she said"});
+  IndexOptions options;
+  options.folders = {scratch.Path() + "/show"};
+  std::vector<std::string> warnings;
+  const std::string index =
+      MakeIndex(options, [&](const std::string& warning) { warnings.push_back(warning); });
+  EXPECT_NE(index.find("rose.jpg,\"\u201CRose\u201D, she said\"\r\n"), std::string::npos) << index;
+  ASSERT_EQ(warnings.size(), 1u);
+  EXPECT_NE(warnings[0].find("rose.jpg"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace vistrama::index_tool
