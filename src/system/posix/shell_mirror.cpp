@@ -22,7 +22,6 @@ namespace {
 
 constexpr std::string_view kClassesRoot = "HKEY_CLASSES_ROOT";
 constexpr std::string_view kIconName = "vistrama";
-constexpr int kIconSizes[] = {48, 32, 16};
 
 // A text value's characters: its bytes up to the first NUL, from the ANSI code page.
 std::string TextOf(const StoredValue* value) {
@@ -112,19 +111,11 @@ bool Update(const std::string& path, std::string_view content) {
   return UpdateWholeFile(path, content) == FileUpdate::Written;
 }
 
-// The icon images that the build writes beside the executable, or else the same icon
-// drawn here.
-std::string IconImage(const std::string& program, int size) {
-  const std::string folder = std::filesystem::path(program).parent_path().string();
-  const std::string built = folder + "/icons/vistrama-" + std::to_string(size) + ".png";
-  return ReadWholeFile(built).value_or(ProgramIconPng(size));
-}
-
-void UpdateIcons(const std::string& dataHome, const std::string& program) {
-  for (const int size : kIconSizes) {
+void UpdateIcons(const std::string& dataHome) {
+  for (const int size : kProgramIconSides) {
     const std::string folder =
         dataHome + "/icons/hicolor/" + std::to_string(size) + "x" + std::to_string(size) + "/apps/";
-    Update(folder + std::string(kIconName) + ".png", IconImage(program, size));
+    Update(folder + std::string(kIconName) + ".png", ProgramIconPng(size));
   }
 }
 
@@ -196,7 +187,7 @@ void MirrorIntoShell(const std::vector<ShellFileType>& types, const UserFolders&
   bool mimeChanged = false;
   bool desktopChanged = false;
   std::vector<DefaultApplication> defaults;
-  UpdateIcons(folders.dataHome, program);
+  UpdateIcons(folders.dataHome);
   for (const ShellFileType& type : types) {
     const std::string name = "vistrama-" + NameOf(type);
     mimeChanged |= Update(folders.dataHome + "/mime/packages/" + name + ".xml", MimePackage(type));

@@ -154,13 +154,16 @@ TEST_F(PosixApiTest, AFileTypeWithAnOpenCommandReachesTheFreedesktopShell) {
       "vistrama-vistramaindexfile.desktop");
 }
 
-TEST_F(PosixApiTest, TheIconImagesBuiltBesideTheProgramAreTheOnesInstalled) {
-  testing::WriteFile(scratch_.Path() + "/Show Folder/icons/vistrama-16.png", "built at 16");
+TEST_F(PosixApiTest, TheIconIsInstalledAtEverySideItIsDrawnAt) {
   PosixApi api = NewApi();
   DefineFileType(api);
-  const std::string icons = scratch_.DataHome() + "/icons/hicolor/";
-  EXPECT_EQ(testing::ReadFile(icons + "16x16/apps/vistrama.png"), "built at 16");
-  EXPECT_EQ(testing::ReadFile(icons + "32x32/apps/vistrama.png"), ProgramIconPng(32));
+  for (const int side : kProgramIconSides) {
+    const std::string size = std::to_string(side) + "x" + std::to_string(side);
+    EXPECT_EQ(
+        testing::ReadFile(scratch_.DataHome() + "/icons/hicolor/" + size + "/apps/vistrama.png"),
+        ProgramIconPng(side))
+        << size;
+  }
 }
 
 TEST_F(PosixApiTest, TheDefaultApplicationJoinsTheUsersOtherDefaults) {
