@@ -1,22 +1,15 @@
 #include "platform/file_text_files.h"
 
 #include <cctype>
-#include <cerrno>
-#include <filesystem>
-#include <fstream>
 #include <string_view>
-#include <system_error>
-#include <utility>
 
-#include "platform/byte_source.h"
 #include "platform/field_reader.h"
 #include "platform/host_paths.h"
+#include "platform/regular_file.h"
 #include "runtime/failure.h"
 
 namespace vistrama {
 namespace {
-
-namespace fs = std::filesystem;
 
 // Whether a Windows file system would take `path` as a name: no control characters, none
 // of " < > | * ?, and a colon only after a drive letter.
@@ -33,65 +26,18 @@ bool IsAcceptableName(std::string_view path) {
   return true;
 }
 
-// std::filesystem takes a narrow string in the system's code page on Windows; the text
-// here is UTF-8 everywhere.
-fs::path ToFsPath(const std::string& hostPath) {
-  return fs::path(std::u8string(hostPath.begin(), hostPath.end()));
+std::string HostPathToOpen(const std::string& path, const PresentedPaths* presented) {
+  if (presented != nullptr) {
+    if (std::optional<std::string> hostPath = presented->HostPathOf(path)) return *hostPath;
+  }
+  if (!IsAcceptableName(path)) Raise(FailureNumber::BadFileNameOrNumber);
+  return ToHostPath(path);
 }
-
-// The failure for a file that would not open, by the system's error number.
-[[noreturn]] void RaiseOpenFailure(const fs::path& path, int error) {
-  switch (error) {
-    case ENOENT: {
-      const fs::path folder = path.has_parent_path() ? path.parent_path() : fs::path(".");
-      std::error_code ignored;
-      Raise(fs::is_directory(folder, ignored) ? FailureNumber::FileNotFound
-                                              : FailureNumber::PathNotFound);
-    }
-    case ENOTDIR:
-      Raise(FailureNumber::PathNotFound);
-    case EACCES:
-    case EPERM:
-      Raise(FailureNumber::PermissionDenied);
-    case ENAMETOOLONG:
-    case EINVAL:
-      Raise(FailureNumber::BadFileNameOrNumber);
-    default:
-      Raise(FailureNumber::PathFileAccessError);
-  }
-}
-
-class FileByteSource final : public ByteSource {
- public:
-  explicit FileByteSource(const fs::path& path) {
-    errno = 0;
-    stream_.open(path, std::ios::binary);
-    if (!stream_.is_open()) RaiseOpenFailure(path, errno);
-  }
-
-  std::size_t Read(char* buffer, std::size_t size) override {
-    stream_.read(buffer, static_cast<std::streamsize>(size));
-    if (stream_.bad()) Raise(FailureNumber::PathFileAccessError);
-    return static_cast<std::size_t>(stream_.gcount());
-  }
-
-  void Rewind() override {
-    stream_.clear();
-    if (!stream_.seekg(0)) Raise(FailureNumber::PathFileAccessError);
-  }
-
- private:
-  std::ifstream stream_;
-};
 
 }  // namespace
 
 std::unique_ptr<SequentialInput> FileTextFiles::OpenForInput(const std::string& path) {
-  if (!IsAcceptableName(path)) Raise(FailureNumber::BadFileNameOrNumber);
-  const fs::path hostPath = ToFsPath(ToHostPath(path));
-  std::error_code error;
-  if (fs::is_directory(hostPath, error)) Raise(FailureNumber::PathFileAccessError);
-  return std::make_unique<FieldReader>(std::make_unique<FileByteSource>(hostPath));
+  return std::make_unique<FieldReader>(OpenRegularFile(HostPathToOpen(path, presented_)));
 }
 
 }  // namespace vistrama
