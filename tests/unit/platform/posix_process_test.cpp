@@ -65,9 +65,9 @@ TEST_F(PosixProcessTest, CommandLineArgumentIsEverythingAfterTheProgramName) {
 TEST_F(PosixProcessTest, AnAbsoluteArgumentIsRememberedWithItsView) {
   for (const std::string path :
        {"/home/ann/trip\\x.vtm", "/home/ann/Paris: day 1.vtm", "/home/ann/say \"hi\".vtm"}) {
-    const PosixProcess process = ProcessWith({"vistrama", path});
+    PosixProcess process = ProcessWith({"vistrama", path});
     EXPECT_EQ(process.Arguments(), std::vector<std::string>{path});
-    const std::string view = ProcessWith({"vistrama", path}).CommandLineArgument();
+    const std::string view = process.CommandLineArgument();
     EXPECT_EQ(view, ToWindowsView(path));
     EXPECT_EQ(process.Presented().HostPathOf(view), path);
   }
