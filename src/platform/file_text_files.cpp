@@ -1,6 +1,7 @@
 #include "platform/file_text_files.h"
 
 #include <cctype>
+#include <optional>
 #include <string_view>
 
 #include "platform/field_reader.h"
@@ -12,8 +13,8 @@ namespace vistrama {
 namespace {
 
 // Whether a Windows file system would take `path` as a name: no control characters, none
-// of " < > | * ?, and a colon only after a drive letter.
-bool IsAcceptableName(std::string_view path) {
+// of " < > | * ?, and a colon only after a drive letter (when the path may have one).
+bool IsAcceptableName(std::string_view path, bool mayHaveDrive) {
   if (path.empty()) return false;
   for (std::size_t i = 0; i < path.size(); ++i) {
     const auto c = static_cast<unsigned char>(path[i]);
@@ -21,16 +22,23 @@ bool IsAcceptableName(std::string_view path) {
         std::string_view("\"<>|*?").find(static_cast<char>(c)) != std::string_view::npos) {
       return false;
     }
-    if (c == ':' && !(i == 1 && std::isalpha(static_cast<unsigned char>(path[0])))) return false;
+    if (c == ':' &&
+        !(mayHaveDrive && i == 1 && std::isalpha(static_cast<unsigned char>(path[0])))) {
+      return false;
+    }
   }
   return true;
 }
 
 std::string HostPathToOpen(const std::string& path, const PresentedPaths* presented) {
   if (presented != nullptr) {
-    if (std::optional<std::string> hostPath = presented->HostPathOf(path)) return *hostPath;
+    if (const std::optional<PresentedPaths::Place> place = presented->Find(path)) {
+      if (place->rest.empty()) return place->hostPath;
+      if (!IsAcceptableName(place->rest, false)) Raise(FailureNumber::BadFileNameOrNumber);
+      return ToHostPathUnder(place->hostPath, place->rest);
+    }
   }
-  if (!IsAcceptableName(path)) Raise(FailureNumber::BadFileNameOrNumber);
+  if (!IsAcceptableName(path, true)) Raise(FailureNumber::BadFileNameOrNumber);
   return ToHostPath(path);
 }
 

@@ -9,9 +9,10 @@
 namespace vistrama {
 
 // Opens real files for sequential field reading (field_reader.h), by their Windows-form
-// path (host_paths.h). A path that the platform presented (the command line's) opens the
-// very host file it came from; any other must be a name that Windows accepts. Only a
-// regular file opens (regular_file.h).
+// path (host_paths.h). A path that the platform presented (the command line's file) opens
+// the very host file it came from, and a path under a presented folder (the program's)
+// starts from that very folder; the rest of such a path, and any other path, must be a
+// name that Windows accepts. Only a regular file opens (regular_file.h).
 class FileTextFiles final : public TextFiles {
  public:
   FileTextFiles() = default;

@@ -106,7 +106,7 @@ bool PosixProcess::AnotherCopyRunning() {
 }
 
 std::string PosixProcess::ProgramFolder() {
-  return ToWindowsView(WithoutTrailingSlashes(HostExecutableFolder()));
+  return presented_.Present(WithoutTrailingSlashes(HostExecutableFolder()));
 }
 
 std::string PosixProcess::CommandLineArgument() {

@@ -10,8 +10,9 @@ namespace vistrama {
 
 // The process facts of a POSIX system, with paths in the Windows view (host_paths.h).
 //
-// An absolute host path on the command line is presented in that view and remembered
-// (Presented()), so that the file it names is the file that opens.
+// An absolute host path on the command line, and the program's folder, are presented in
+// that view and remembered (Presented()), so that the files they name are the files that
+// open.
 //
 // One copy runs per user: the copy that holds an exclusive lock on the file vistrama.lock
 // in a folder private to the user runs, and the kernel drops the lock when the process

@@ -177,6 +177,25 @@ TEST_F(FileTextFilesTest, APresentedPathThatIsMissingIsReportedAsGiven) {
   }
 }
 
+TEST_F(FileTextFilesTest, APathUnderAPresentedFolderStartsFromThatFolder) {
+  // A program folder whose name the Windows view reads differently, with a decoy where
+  // the view would otherwise lead.
+  const std::string programFolder = folder_.MakeFolder("a\\b: c");
+  folder_.Write("a\\b: c/Index.vtm", "named,");
+  folder_.Write("a\\b: c/Shows/Trip.vtm", "named,");
+  folder_.Write("a/b: c/Index.vtm", "decoy,");
+  PresentedPaths presented;
+  const std::string view = presented.Present(programFolder);
+  for (const char* rest : {"\\Index.vtm", "\\index.VTM", "\\shows\\trip.vtm"}) {
+    EXPECT_EQ(FileTextFiles(presented).OpenForInput(view + rest)->ReadField(), "named") << rest;
+  }
+  for (const char* rest : {"\\\"Index.vtm\"", "\\a:Index.vtm", "\\what?.vtm"}) {
+    EXPECT_EQ(FailureNumberOf([&] { FileTextFiles(presented).OpenForInput(view + rest); }),
+              NumberOf(FailureNumber::BadFileNameOrNumber))
+        << rest;
+  }
+}
+
 TEST_F(FileTextFilesTest, OnlyTheExactPresentedTextOpensAsGiven) {
   const std::string hostPath = folder_.Write("What now?.vtm", "a,b");
   PresentedPaths presented;

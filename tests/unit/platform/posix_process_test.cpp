@@ -69,9 +69,23 @@ TEST_F(PosixProcessTest, AnAbsoluteArgumentIsRememberedWithItsView) {
     EXPECT_EQ(process.Arguments(), std::vector<std::string>{path});
     const std::string view = process.CommandLineArgument();
     EXPECT_EQ(view, ToWindowsView(path));
-    EXPECT_EQ(process.Presented().HostPathOf(view), path);
+    const auto place = process.Presented().Find(view);
+    ASSERT_TRUE(place.has_value()) << path;
+    EXPECT_EQ(place->hostPath, path);
+    EXPECT_EQ(place->rest, "");
   }
-  EXPECT_EQ(ProcessWith({"vistrama", "trip.vtm"}).Presented().HostPathOf("trip.vtm"), std::nullopt);
+  EXPECT_FALSE(ProcessWith({"vistrama", "trip.vtm"}).Presented().Find("trip.vtm").has_value());
+}
+
+TEST_F(PosixProcessTest, TheProgramFolderIsRememberedWithItsView) {
+  environment_.Set("VISTRAMA_PROGRAM_FOLDER", "/opt/a\\b: c/");
+  PosixProcess process = ProcessWith({"vistrama"});
+  const std::string folder = process.ProgramFolder();
+  EXPECT_EQ(folder, "C:\\opt\\a\\b: c");
+  const auto place = process.Presented().Find(folder + "\\Index.vtm");
+  ASSERT_TRUE(place.has_value());
+  EXPECT_EQ(place->hostPath, "/opt/a\\b: c");
+  EXPECT_EQ(place->rest, "Index.vtm");
 }
 
 TEST_F(PosixProcessTest, ProgramFolderIsTheExecutablesFolderInTheWindowsView) {
@@ -101,6 +115,7 @@ TEST_F(PosixProcessTest, ProgramFolderEndsInABackslashOnlyAtTheRoot) {
 TEST_F(PosixProcessTest, OnlyOneCopyHoldsTheLockUntilItDies) {
   int ready[2];
   ASSERT_EQ(pipe(ready), 0);
+  std::fflush(nullptr);  // so that the child writes no output of the parent's
   const pid_t child = fork();
   if (child == 0) {
     PosixProcess other = ProcessWith({"vistrama"});
@@ -143,6 +158,7 @@ struct ChildOutcome {
 ChildOutcome AnotherCopyRunningInChild() {
   int errors[2];
   if (pipe(errors) != 0) return {-1, "no pipe"};
+  std::fflush(nullptr);  // so that the child writes no output of the parent's
   const pid_t child = fork();
   if (child == 0) {
     dup2(errors[1], STDERR_FILENO);
@@ -248,6 +264,7 @@ TEST_F(LockFolderTest, ALockOfAnotherUserIsRefusedInOneLine) {
 TEST_F(PosixProcessTest, EndProgramExitsAtOnceWithBufferedOutputWritten) {
   int output[2];
   ASSERT_EQ(pipe(output), 0);
+  std::fflush(nullptr);  // so that the child writes no output of the parent's
   const pid_t child = fork();
   if (child == 0) {
     dup2(output[1], STDOUT_FILENO);

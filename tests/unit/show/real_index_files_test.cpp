@@ -171,6 +171,26 @@ TEST_F(RealIndexTest, ACommandLinePathOpensTheFileTheUserNamed) {
   }
 }
 
+// Without an argument the show is Index.vtm in the program's folder, whatever that
+// folder's name holds.
+TEST_F(RealIndexTest, TheDefaultIndexFileOpensInTheProgramsOwnFolder) {
+  ScopedEnvironment environment;
+  environment.UnmapAllDrives();
+  const std::string programFolder = folder.MakeFolder("Shows: 2024\\what?");
+  environment.Set("VISTRAMA_PROGRAM_FOLDER", programFolder);
+  folder.Write("Shows: 2024\\what?/Index.vtm", "True,5,True,2,\r\n\\Named,\r\n");
+  char name[] = "vistrama";
+  char* argv[] = {name};
+  PosixProcess process(1, argv);
+  FileTextFiles files(process.Presented());
+  Show named{ShowState{}, Platform{process, fixture.dialogs, files, fixture.pictures,
+                                   fixture.screen, fixture.api}};
+  LoadIndexFile(named);
+  EXPECT_EQ(named.State.IndexFileName, ToWindowsView(programFolder) + "\\Index.vtm");
+  ASSERT_EQ(named.State.DirCount, 1);
+  EXPECT_EQ(named.State.DirPaths(1), "C:\\Named");
+}
+
 TEST_F(RealIndexTest, AMillionEmptyDirectoriesLoadWithoutPictures) {
   std::string bytes = "True,1,False,0,\r\n";
   for (int i = 0; i < 1'000'000; ++i) bytes += "\\Folder " + std::to_string(i) + ",\r\n";
