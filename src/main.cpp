@@ -1,11 +1,17 @@
+// The Linux entry point: the one place that picks the platform (the POSIX process, real
+// files, the Qt window system) and wires it to the show and to frmMain. Another
+// platform's entry point does the same with its own platform objects, in the same order.
 #include <QApplication>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <string>
 
+#include "platform/command_line.h"
 #include "platform/file_text_files.h"
 #include "platform/posix/posix_process.h"
+#include "platform/qt/display_reach.h"
 #include "platform/qt/event_dispatch.h"
 #include "platform/qt/qt_dialogs.h"
 #include "platform/qt/qt_image_control.h"
@@ -24,9 +30,13 @@ bool IsSet(const char* name) {
   return value != nullptr && *value != '\0';
 }
 
-// Without a display Qt would abort with a long explanation; one line says it better.
-bool HasDisplay() {
-  return IsSet("DISPLAY") || IsSet("WAYLAND_DISPLAY") || IsSet("QT_QPA_PLATFORM");
+// Why there is no display to show on, or "" when there is one. Qt would abort with a
+// long explanation and a core dump; one line says it better.
+std::string NoDisplay() {
+  if (!IsSet("DISPLAY") && !IsSet("WAYLAND_DISPLAY") && !IsSet("QT_QPA_PLATFORM")) {
+    return "no display to show on (neither DISPLAY nor WAYLAND_DISPLAY is set)";
+  }
+  return vistrama::UnreachableDisplay();
 }
 
 QSize DevicePixels(const vistrama::Screen& screen) {
@@ -38,20 +48,30 @@ QSize DevicePixels(const vistrama::Screen& screen) {
 
 int main(int argc, char** argv) {
   using namespace vistrama;
-  if (!HasDisplay()) {
-    std::fputs("vistrama: no display to show on (neither DISPLAY nor WAYLAND_DISPLAY is set)\n",
-               stderr);
+  // The process takes the command line before Qt could see it: every argument belongs to
+  // the show, also one that looks like an option of Qt's own (-style, -platform).
+  PosixProcess process(argc, argv);
+  if (const auto answer = CommandLineAnswer(process.Arguments(), VISTRAMA_VERSION)) {
+    std::fputs(answer->c_str(), stdout);
+    return static_cast<int>(ExitStatus::Normal);
+  }
+  if (const std::string why = NoDisplay(); !why.empty()) {
+    std::fprintf(stderr, "vistrama: %s\n", why.c_str());
     return static_cast<int>(ExitStatus::UnhandledFailure);
   }
-  QApplication app(argc, argv);
+  int qtArgc = 1;
+  char* qtArgv[] = {argv[0], nullptr};
+  QApplication app(qtArgc, qtArgv);
 
-  PosixProcess process(argc, argv);
-  FileTextFiles files;
+  // The platform services, then the show that uses them, then the window that drives it.
+  // All of them live in this frame for the whole run: the program ends through
+  // EndProgram, which exits at once, and each object outlives those that refer to it.
+  FileTextFiles files(process.Presented());
   QtDialogs dialogs;
   QtScreen screen;
   QtPictureLoader pictures(DevicePixels(screen));
   const std::unique_ptr<mdlAPI::Api> api = MakeSystemApi();
-  static Show show{ShowState{}, Platform{process, dialogs, files, pictures, screen, *api}};
+  Show show{ShowState{}, Platform{process, dialogs, files, pictures, screen, *api}};
 
   EventDispatch dispatch(dialogs, [&process](ExitStatus status) { process.EndProgram(status); });
   QtMainWindow frmMain(dispatch, screen);

@@ -14,6 +14,12 @@ namespace vistrama {
 // Windows file system.
 std::string ToHostPath(std::string_view windowsPath);
 
+// The host path of a Windows-form relative path under a host folder that is taken as it
+// stands: only the relative part has its backslashes turned into slashes, and a name in it
+// that does not exist letter for letter is matched without regard to letter case, as in
+// ToHostPath.
+std::string ToHostPathUnder(const std::string& hostFolder, std::string_view windowsRelative);
+
 // The Windows-form view of an absolute host path: "/home/ann/trip.vtm" is
 // "C:\home\ann\trip.vtm" and "/" is "C:\". ToHostPath turns the view back into the same
 // path, drives mapped by VISTRAMA_DRIVE_X included. Any other text comes back unchanged.

@@ -5,9 +5,14 @@
 namespace vistrama {
 
 // Exit statuses of the process. The show's own end is a normal exit; a failure that
-// reached the standard error message and a refused index file exit non-zero so that
-// scripts can tell them apart.
-enum class ExitStatus : int { Normal = 0, UnhandledFailure = 1, IndexFileRefused = 2 };
+// reached the standard error message, a refused index file and a single-instance lock
+// that could not be had safely exit non-zero so that scripts can tell them apart.
+enum class ExitStatus : int {
+  Normal = 0,
+  UnhandledFailure = 1,
+  IndexFileRefused = 2,
+  LockUnavailable = 3,
+};
 
 // Facts about the running process, in the Windows view of paths that the show works
 // with (drive letters and backslashes).

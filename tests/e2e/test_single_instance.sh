@@ -1,5 +1,7 @@
 # Single instance under stress: ten copies started at the same instant show exactly one
 # window and the other nine end at once; a copy killed with SIGKILL never blocks the next.
+# Without a runtime folder the lock lies in a private folder of the user's own; a lock
+# folder that another user holds, or that others may write in, is refused in one line.
 source "${VISTRAMA_E2E_LIB:?VISTRAMA_E2E_LIB must name tests/e2e/lib.sh}"
 
 e2e_start_x 800x600
@@ -43,3 +45,42 @@ e2e_expect_pixels "400 300 #FF0000"
 e2e_key Escape
 e2e_expect_exit 0
 e2e_pass "a copy killed with SIGKILL does not block the next start"
+
+# No runtime folder: the lock folder is made in TMPDIR, private to the user.
+unset VISTRAMA_LOCK_FILE XDG_RUNTIME_DIR
+export TMPDIR="$E2E_TMP/tmp"
+mkdir -p "$TMPDIR"
+lockFolder="$TMPDIR/vistrama-$(id -u)"
+e2e_start_show
+e2e_wait_show_window
+[[ "$(stat -c '%a %u' "$lockFolder")" == "700 $(id -u)" ]] ||
+  e2e_fail "the lock folder is $(stat -c '%a %u' "$lockFolder")"
+first=$SHOW_PID
+e2e_start_show
+e2e_expect_exit 0
+SHOW_PID=$first
+e2e_key Escape
+e2e_expect_exit 0
+e2e_pass "without a runtime folder the lock is in a private folder, and a second copy ends"
+
+# Refused: the folder is open to others (anyone can do that), or belongs to another user.
+expect_refused() {
+  e2e_start_show
+  e2e_expect_exit 3
+  [[ -z "$(e2e_windows_named '.')" ]] || e2e_fail "$1: a window appeared"
+  # Qt may add a warning of its own about the missing runtime folder.
+  [[ $(grep -c '^vistrama:' "$E2E_TMP/show.log") -eq 1 ]] &&
+    grep -q "^vistrama: cannot take the single-instance lock: $lockFolder" "$E2E_TMP/show.log" ||
+    e2e_fail "$1: the program says: $(cat "$E2E_TMP/show.log")"
+}
+chmod 777 "$lockFolder"
+expect_refused "a lock folder open to others"
+chmod 700 "$lockFolder"
+if [[ $(id -u) -eq 0 ]]; then
+  chown 65534:65534 "$lockFolder"
+  expect_refused "a lock folder of another user"
+  chown 0:0 "$lockFolder"
+else
+  echo "skip: only the superuser can give the lock folder to another user"
+fi
+e2e_pass "a lock folder that is not private stops the start with one line and status 3"

@@ -1,7 +1,9 @@
 # Start-up that goes wrong: a first picture that is missing and a timer interval that
 # the timer refuses show the standard error message over the desktop, with no show
 # window, and end with a failure status; an index without pictures ends at once with no
-# window and no message; without a display the program says so in one line.
+# window and no message; an index file that is a named pipe is refused at once; without
+# a display, or with one that cannot be reached, the program says so in one line and
+# exits non-zero without a core; --help and --version answer without a display.
 source "${VISTRAMA_E2E_LIB:?VISTRAMA_E2E_LIB must name tests/e2e/lib.sh}"
 
 e2e_start_x 800x600
@@ -46,9 +48,41 @@ done
 e2e_expect_exit 0
 e2e_pass "an index without pictures ends with no window"
 
-status=0
-message=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$VISTRAMA_BIN" 2>&1) || status=$?
-[[ $status -ne 0 ]] || e2e_fail "started without a display, the program exited 0"
-[[ $(wc -l <<<"$message") -eq 1 && "$message" == *display* ]] ||
-  e2e_fail "without a display the program says: $message"
+mkfifo "$E2E_TMP/pipe.vtm"
+e2e_start_show "$E2E_TMP/pipe.vtm"
+e2e_wait_box
+[[ "$(e2e_copy_box_text)" == *"Error Number:75"* ]] || e2e_fail "the pipe is not refused with 75"
+e2e_key Return
+e2e_expect_exit 2
+e2e_pass "an index file that is a named pipe is refused at once with Path/File access error"
+
+# Runs the program without a usable display: sets STATUS and MESSAGE (its output).
+run_without_display() {
+  STATUS=0
+  MESSAGE=$(env -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM -u XDG_SESSION_TYPE "$@" 2>&1) || STATUS=$?
+}
+
+expect_one_line_about_display() {
+  [[ $STATUS -eq 1 ]] || e2e_fail "$1: exit status $STATUS, expected 1 (output: $MESSAGE)"
+  [[ $(wc -l <<<"$MESSAGE") -eq 1 && "$MESSAGE" == vistrama:*display* ]] ||
+    e2e_fail "$1: the program says: $MESSAGE"
+}
+
+run_without_display env -u DISPLAY "$VISTRAMA_BIN"
+expect_one_line_about_display "without a display"
 e2e_pass "without a display the program says so in one line"
+
+unused=97
+while [[ -e "/tmp/.X11-unix/X$unused" || -e "/tmp/.X$unused-lock" ]]; do unused=$((unused + 1)); done
+run_without_display env DISPLAY=":$unused" "$VISTRAMA_BIN"
+expect_one_line_about_display "with no X server on :$unused"
+[[ "$MESSAGE" == *":$unused"* ]] || e2e_fail "the message does not name the display: $MESSAGE"
+e2e_pass "a display that cannot be reached is one line and exit status 1, not a core dump"
+
+run_without_display env -u DISPLAY "$VISTRAMA_BIN" --help
+[[ $STATUS -eq 0 && "$MESSAGE" == "Usage: vistrama [INDEX-FILE]"* && "$MESSAGE" == *"man vistrama" ]] ||
+  e2e_fail "--help gave status $STATUS: $MESSAGE"
+run_without_display env -u DISPLAY "$VISTRAMA_BIN" --version
+[[ $STATUS -eq 0 && "$MESSAGE" =~ ^vistrama\ [0-9]+(\.[0-9]+)*$ ]] ||
+  e2e_fail "--version gave status $STATUS: $MESSAGE"
+e2e_pass "--help and --version answer without a display"

@@ -114,6 +114,12 @@ std::string ToHostPath(std::string_view windowsPath) {
   return ResolveLetterCase(CollapseSlashes(path));
 }
 
+std::string ToHostPathUnder(const std::string& hostFolder, std::string_view windowsRelative) {
+  std::string path = hostFolder.ends_with('/') ? hostFolder : hostFolder + '/';
+  for (const char c : windowsRelative) path += c == '\\' ? '/' : c;
+  return ResolveLetterCase(CollapseSlashes(path));
+}
+
 std::string ToWindowsView(std::string_view hostPath) {
   if (hostPath.empty() || hostPath.front() != '/') return std::string(hostPath);
   const std::string path = CollapseSlashes(hostPath);

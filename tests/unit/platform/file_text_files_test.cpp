@@ -1,9 +1,13 @@
 #include "platform/file_text_files.h"
 
 #include <gtest/gtest.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <cstring>
 
 #include <string>
 #include <vector>
@@ -114,6 +118,92 @@ TEST_F(FileTextFilesTest, UnreadableFileIsPermissionDenied) {
                          : FailureNumberOf([&] { FileTextFiles().OpenForInput(windowsPath); });
   if (number < 0) GTEST_SKIP() << "cannot drop to an unprivileged user";
   EXPECT_EQ(number, NumberOf(FailureNumber::PermissionDenied));
+}
+
+// Binding a socket leaves a socket file at `path`, which stays when the socket closes.
+bool MakeSocketFile(const std::string& path) {
+  const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::strncpy(address.sun_path, path.c_str(), sizeof(address.sun_path) - 1);
+  const bool bound = bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) == 0;
+  close(fd);
+  return bound;
+}
+
+TEST_F(FileTextFilesTest, OnlyARegularFileOpens) {
+  // Neither a pipe that no one writes nor a device without end may hold the program up.
+  ASSERT_EQ(mkfifo((folder_.Path() + "/pipe.vtm").c_str(), 0600), 0);
+  ASSERT_TRUE(MakeSocketFile(folder_.Path() + "/socket.vtm"));
+  folder_.MakeFolder("folder.vtm");
+  for (const char* path :
+       {"/dev/zero", "/dev/null", "C:\\pipe.vtm", "C:\\socket.vtm", "C:\\folder.vtm"}) {
+    EXPECT_EQ(FailureNumberOf([&] { FileTextFiles().OpenForInput(path); }),
+              NumberOf(FailureNumber::PathFileAccessError))
+        << path;
+  }
+}
+
+TEST_F(FileTextFilesTest, APresentedPathOpensTheFileItCameFrom) {
+  // Names that Linux allows and a Windows-form path reads differently or refuses; the
+  // backslash case has a decoy at the path that the view would otherwise lead to.
+  folder_.Write("trip/x.vtm", "decoy,");
+  const std::string names[] = {"Paris: day 1.vtm", "What now?.vtm", "say \"hi\".vtm", "a|b.vtm",
+                               "trip\\x.vtm",      "tab\there.vtm", "<*>.vtm"};
+  for (const std::string& name : names) {
+    const std::string hostPath = folder_.Write(name, "named," + name);
+    PresentedPaths presented;
+    const std::string view = presented.Present(hostPath);
+    EXPECT_EQ(FileTextFiles(presented).OpenForInput(view)->ReadField(), "named") << name;
+  }
+}
+
+TEST_F(FileTextFilesTest, APresentedPathThatIsMissingIsReportedAsGiven) {
+  folder_.Write("trip/x.vtm", "decoy,");
+  PresentedPaths presented;
+  const struct {
+    std::string hostPath;
+    FailureNumber failure;
+  } cases[] = {
+      {folder_.Path() + "/trip\\x.vtm", FailureNumber::FileNotFound},
+      {folder_.Path() + "/TRIP/x.vtm", FailureNumber::PathNotFound},
+      {folder_.Path() + "/What now?.vtm", FailureNumber::FileNotFound},
+  };
+  for (const auto& c : cases) {
+    const std::string view = presented.Present(c.hostPath);
+    EXPECT_EQ(FailureNumberOf([&] { FileTextFiles(presented).OpenForInput(view); }),
+              NumberOf(c.failure))
+        << c.hostPath;
+  }
+}
+
+TEST_F(FileTextFilesTest, APathUnderAPresentedFolderStartsFromThatFolder) {
+  // A program folder whose name the Windows view reads differently, with a decoy where
+  // the view would otherwise lead.
+  const std::string programFolder = folder_.MakeFolder("a\\b: c");
+  folder_.Write("a\\b: c/Index.vtm", "named,");
+  folder_.Write("a\\b: c/Shows/Trip.vtm", "named,");
+  folder_.Write("a/b: c/Index.vtm", "decoy,");
+  PresentedPaths presented;
+  const std::string view = presented.Present(programFolder);
+  for (const char* rest : {"\\Index.vtm", "\\index.VTM", "\\shows\\trip.vtm"}) {
+    EXPECT_EQ(FileTextFiles(presented).OpenForInput(view + rest)->ReadField(), "named") << rest;
+  }
+  for (const char* rest : {"\\\"Index.vtm\"", "\\a:Index.vtm", "\\what?.vtm"}) {
+    EXPECT_EQ(FailureNumberOf([&] { FileTextFiles(presented).OpenForInput(view + rest); }),
+              NumberOf(FailureNumber::BadFileNameOrNumber))
+        << rest;
+  }
+}
+
+TEST_F(FileTextFilesTest, OnlyTheExactPresentedTextOpensAsGiven) {
+  const std::string hostPath = folder_.Write("What now?.vtm", "a,b");
+  PresentedPaths presented;
+  const std::string view = presented.Present(hostPath);
+  EXPECT_EQ(FailureNumberOf([&] { FileTextFiles(presented).OpenForInput("\"" + view + "\""); }),
+            NumberOf(FailureNumber::BadFileNameOrNumber));
+  EXPECT_EQ(FailureNumberOf([&] { FileTextFiles().OpenForInput(view); }),
+            NumberOf(FailureNumber::BadFileNameOrNumber));
 }
 
 TEST(FileTextFiles, ReadErrorIsAPathFileAccessError) {

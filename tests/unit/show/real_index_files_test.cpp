@@ -1,12 +1,20 @@
 // The loader on real files read by the real field reader: code pages and hostile files.
 #include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
+#include <cstring>
+#include <ostream>
 #include <string>
+#include <vector>
 
 #include "doubles/scratch_folder.h"
 #include "doubles/show_fixture.h"
 #include "platform/file_text_files.h"
 #include "platform/host_paths.h"
+#include "platform/posix/posix_process.h"
 #include "show/index_loading.h"
 #include "show/picture_path.h"
 
@@ -55,6 +63,11 @@ struct BrokenFileCase {
   const char* number;
 };
 
+// Test names say which case failed, without a dump of the case's bytes.
+void PrintTo(const BrokenFileCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
 class BrokenFileTest : public RealIndexTest,
                        public ::testing::WithParamInterface<BrokenFileCase> {};
 
@@ -87,6 +100,95 @@ TEST_F(RealIndexTest, OpenFailuresHaveTheirOwnNumbers) {
   ASSERT_EQ(fixture.dialogs.boxes.size(), 2u);
   EXPECT_NE(fixture.dialogs.boxes[0].text.find("Error Number:53\r\n"), std::string::npos);
   EXPECT_NE(fixture.dialogs.boxes[1].text.find("Error Number:75\r\n"), std::string::npos);
+}
+
+// Index files that are no regular file: each must end in the report at once, without
+// waiting on a writer or reading without end.
+struct NotAFileCase {
+  const char* name;
+  std::string (*make)(const ScratchFolder& folder);
+};
+
+void PrintTo(const NotAFileCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class NotAFileTest : public RealIndexTest, public ::testing::WithParamInterface<NotAFileCase> {};
+
+TEST_P(NotAFileTest, EndsInTheReportAsAPathFileAccessError) {
+  fixture.process.argument = ToWindowsView(GetParam().make(folder));
+  EXPECT_THROW(LoadIndexFile(show), ProgramEnded);
+  EXPECT_EQ(ReportedNumber(), "75");
+  EXPECT_EQ(fixture.dialogs.boxes.at(0).text.rfind("IndexFileName=" + state.IndexFileName, 0), 0u);
+}
+
+// Binding a socket leaves a socket file at `path`, which stays when the socket closes.
+std::string MakeSocketFile(const std::string& path) {
+  const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::strncpy(address.sun_path, path.c_str(), sizeof(address.sun_path) - 1);
+  bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address));
+  close(fd);
+  return path;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, NotAFileTest,
+    ::testing::Values(
+        NotAFileCase{"DevZero", [](const ScratchFolder&) { return std::string("/dev/zero"); }},
+        NotAFileCase{"Fifo",
+                     [](const ScratchFolder& folder) {
+                       const std::string path = folder.Path() + "/pipe.vtm";
+                       mkfifo(path.c_str(), 0600);
+                       return path;
+                     }},
+        NotAFileCase{"Socket",
+                     [](const ScratchFolder& folder) {
+                       return MakeSocketFile(folder.Path() + "/socket.vtm");
+                     }},
+        NotAFileCase{"Folder",
+                     [](const ScratchFolder& folder) { return folder.MakeFolder("folder.vtm"); }}),
+    [](const auto& info) { return info.param.name; });
+
+// The real process hands the command line to the loader: the file that opens is the one
+// the user named, whatever its name holds.
+TEST_F(RealIndexTest, ACommandLinePathOpensTheFileTheUserNamed) {
+  folder.Write("trip/x.vtm", "True,5,True,2,\r\n\\Decoy,\r\n");
+  for (const std::string name :
+       {"trip\\x.vtm", "Paris: day 1.vtm", "What now?.vtm", "say \"hi\".vtm", "a|b.vtm"}) {
+    const std::string hostPath = folder.Write(name, "True,5,True,2,\r\n\\Named,\r\n");
+    std::vector<std::string> arguments{"vistrama", hostPath};
+    std::vector<char*> argv{arguments[0].data(), arguments[1].data()};
+    PosixProcess process(2, argv.data());
+    FileTextFiles files(process.Presented());
+    Show named{ShowState{}, Platform{process, fixture.dialogs, files, fixture.pictures,
+                                     fixture.screen, fixture.api}};
+    LoadIndexFile(named);
+    ASSERT_EQ(named.State.DirCount, 1) << name;
+    EXPECT_EQ(named.State.DirPaths(1), "C:\\Named") << name;
+    EXPECT_EQ(named.State.IndexFileName, ToWindowsView(hostPath)) << name;
+  }
+}
+
+// Without an argument the show is Index.vtm in the program's folder, whatever that
+// folder's name holds.
+TEST_F(RealIndexTest, TheDefaultIndexFileOpensInTheProgramsOwnFolder) {
+  ScopedEnvironment environment;
+  environment.UnmapAllDrives();
+  const std::string programFolder = folder.MakeFolder("Shows: 2024\\what?");
+  environment.Set("VISTRAMA_PROGRAM_FOLDER", programFolder);
+  folder.Write("Shows: 2024\\what?/Index.vtm", "True,5,True,2,\r\n\\Named,\r\n");
+  char name[] = "vistrama";
+  char* argv[] = {name};
+  PosixProcess process(1, argv);
+  FileTextFiles files(process.Presented());
+  Show named{ShowState{}, Platform{process, fixture.dialogs, files, fixture.pictures,
+                                   fixture.screen, fixture.api}};
+  LoadIndexFile(named);
+  EXPECT_EQ(named.State.IndexFileName, ToWindowsView(programFolder) + "\\Index.vtm");
+  ASSERT_EQ(named.State.DirCount, 1);
+  EXPECT_EQ(named.State.DirPaths(1), "C:\\Named");
 }
 
 TEST_F(RealIndexTest, AMillionEmptyDirectoriesLoadWithoutPictures) {
