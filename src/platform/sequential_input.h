@@ -24,8 +24,8 @@ class TextFiles {
  public:
   virtual ~TextFiles() = default;
 
-  // Raises FileNotFound, PathNotFound, PermissionDenied, PathFileAccessError (a folder)
-  // or BadFileNameOrNumber (a name no file system accepts).
+  // Raises FileNotFound, PathNotFound, PermissionDenied, PathFileAccessError (anything that is not
+  // a regular file) or BadFileNameOrNumber (a name no file system accepts).
   virtual std::unique_ptr<SequentialInput> OpenForInput(const std::string& path) = 0;
 };
 

@@ -9,6 +9,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 
 #include "platform/host_paths.h"
 #include "platform/posix/executable_folder.h"
@@ -54,6 +56,19 @@ std::string NotPrivate(const std::string& folder) {
 PosixProcess::PosixProcess(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) arguments_.emplace_back(argv[i]);
   argument_ = ArgumentText(arguments_, presented_);
+  if (arguments_.empty()) argument_ = InstalledSampleShow();
+}
+
+// An installed program lives in a bin folder, where no Index.vtm belongs: started without
+// an argument, it shows the sample show installed beside it in share/vistrama, unless
+// an Index.vtm stands in its own folder after all.
+std::string PosixProcess::InstalledSampleShow() {
+  const std::filesystem::path folder = HostExecutableFolder();
+  std::error_code error;
+  if (std::filesystem::exists(folder / "Index.vtm", error)) return "";
+  const std::filesystem::path sample = (folder / "../share/vistrama/Index.vtm").lexically_normal();
+  if (!std::filesystem::is_regular_file(sample, error)) return "";
+  return presented_.Present(sample.string());
 }
 
 PosixProcess::~PosixProcess() {

@@ -43,6 +43,7 @@ class PosixProcess final : public Process {
  private:
   [[noreturn]] void RefuseLock(const std::string& why);
   std::string LockFilePath();
+  std::string InstalledSampleShow();
 
   std::vector<std::string> arguments_;
   PresentedPaths presented_;

@@ -88,6 +88,16 @@ TEST_F(PosixProcessTest, TheProgramFolderIsRememberedWithItsView) {
   EXPECT_EQ(place->rest, "Index.vtm");
 }
 
+TEST_F(PosixProcessTest, AnInstalledProgramWithoutArgumentShowsTheSampleShowBesideIt) {
+  environment_.Set("VISTRAMA_PROGRAM_FOLDER", folder_.Path() + "/bin");
+  EXPECT_EQ(ProcessWith({"vistrama"}).CommandLineArgument(), "") << "no sample show installed";
+  const std::string sample = folder_.Write("share/vistrama/Index.vtm", "True,4,True,1,\r\n");
+  EXPECT_EQ(ProcessWith({"vistrama"}).CommandLineArgument(), ToWindowsView(sample));
+  EXPECT_EQ(ProcessWith({"vistrama", "trip.vtm"}).CommandLineArgument(), "trip.vtm");
+  folder_.Write("bin/Index.vtm", "True,4,True,1,\r\n");
+  EXPECT_EQ(ProcessWith({"vistrama"}).CommandLineArgument(), "") << "its own Index.vtm comes first";
+}
+
 TEST_F(PosixProcessTest, ProgramFolderIsTheExecutablesFolderInTheWindowsView) {
   const std::string folder = ProcessWith({"vistrama"}).ProgramFolder();
   ASSERT_GE(folder.size(), 4u);
