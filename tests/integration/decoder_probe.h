@@ -140,8 +140,9 @@ inline ChildDecode DecodedInChild(PictureDecoder decode, const QByteArray& bytes
 // A hostile file gives Invalid picture or a picture, without going past about 300 MB.
 inline void ExpectBombDefused(PictureDecoder decode, const QByteArray& bytes, const char* name) {
   const ChildDecode outcome = DecodedInChild(decode, bytes, QSize(1920, 1440));
-  std::printf("%s: failure %d, %dx%d, peak %lld MB, %.3f s\n", name, outcome.failure, outcome.wide,
-              outcome.high, static_cast<long long>(outcome.peakKb / 1024), outcome.seconds);
+  std::printf("%s (%lld bytes): failure %d, %dx%d, peak %lld MB, %.3f s\n", name,
+              static_cast<long long>(bytes.size()), outcome.failure, outcome.wide, outcome.high,
+              static_cast<long long>(outcome.peakKb / 1024), outcome.seconds);
   EXPECT_TRUE(outcome.failure == 0 || outcome.failure == NumberOf(FailureNumber::InvalidPicture))
       << outcome.failure;
   EXPECT_LT(outcome.peakKb, 300 * 1024);

@@ -74,9 +74,10 @@ QByteArray Chunk(const char* fourcc, const QByteArray& payload) {
   return chunk;
 }
 
-// The picture's own chunks, past the RIFF header of a simple WebP file.
+// The picture's own chunks (alpha and bitstream), past the RIFF header and the extended
+// header of a still WebP file.
 QByteArray BitstreamChunks(const QByteArray& webp) {
-  return webp.mid(12);
+  return webp.mid(webp.mid(12, 4) == "VP8X" ? 12 + 18 : 12);
 }
 
 struct Frame {
@@ -145,48 +146,61 @@ TEST_P(WebpDecodeTest, DecodesAtTheDrawnSizeOverBlack) {
   ExpectProbes(picture->pixels, c.probes);
 }
 
-INSTANTIATE_TEST_SUITE_P(Pictures, WebpDecodeTest,
-                         ::testing::Values(DecodeCase{"lossy_scaled",
-                                                      [] {
-                                                        return Lossy({1600, 1200});
-                                                      },
-                                                      {800, 600},
-                                                      {1600, 1200},
-                                                      {800, 600},
-                                                      kMarkedProbes},
-                                           DecodeCase{"lossless_at_its_size",
-                                                      [] {
-                                                        return Lossless({700, 700});
-                                                      },
-                                                      {800, 800},
-                                                      {700, 700},
-                                                      {700, 700},
-                                                      kMarkedProbes},
-                                           DecodeCase{"lossy_with_alpha",
-                                                      [] {
-                                                        return Encoded(RedBands({600, 300}), false);
-                                                      },
-                                                      {300, 150},
-                                                      {600, 300},
-                                                      {300, 150},
-                                                      kRedBandsOverBlack},
-                                           DecodeCase{"lossless_with_alpha",
-                                                      [] {
-                                                        return Encoded(RedBands({600, 300}), true);
-                                                      },
-                                                      {600, 300},
-                                                      {600, 300},
-                                                      {600, 300},
-                                                      kRedBandsOverBlack},
-                                           DecodeCase{"animated_first_frame",
-                                                      GreenSquareFirst,
-                                                      {200, 150},
-                                                      {400, 300},
-                                                      {200, 150},
-                                                      {{0.625, 0.5, Qt::green},
-                                                       {0.2, 0.5, Qt::black},
-                                                       {0.9, 0.9, Qt::black}}}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Pictures, WebpDecodeTest,
+    ::testing::Values(DecodeCase{"lossy_scaled",
+                                 [] {
+                                   return Lossy({1600, 1200});
+                                 },
+                                 {800, 600},
+                                 {1600, 1200},
+                                 {800, 600},
+                                 kMarkedProbes},
+                      DecodeCase{"lossless_at_its_size",
+                                 [] {
+                                   return Lossless({700, 700});
+                                 },
+                                 {800, 800},
+                                 {700, 700},
+                                 {700, 700},
+                                 kMarkedProbes},
+                      DecodeCase{"lossy_with_alpha",
+                                 [] {
+                                   return Encoded(RedBands({600, 300}), false);
+                                 },
+                                 {300, 150},
+                                 {600, 300},
+                                 {300, 150},
+                                 kRedBandsOverBlack},
+                      DecodeCase{"lossless_with_alpha",
+                                 [] {
+                                   return Encoded(RedBands({600, 300}), true);
+                                 },
+                                 {600, 300},
+                                 {600, 300},
+                                 {600, 300},
+                                 kRedBandsOverBlack},
+                      DecodeCase{"animated_lossy_frame_with_alpha",
+                                 [] {
+                                   return Animated({600, 300},
+                                                   {{QRect(300, 150, 300, 150),
+                                                     Encoded(RedBands({300, 150}), false)}});
+                                 },
+                                 {300, 150},
+                                 {600, 300},
+                                 {300, 150},
+                                 {{0.575, 0.75, QColor(255, 0, 0)},
+                                  {0.75, 0.75, QColor(128, 0, 0)},
+                                  {0.925, 0.75, Qt::black},
+                                  {0.25, 0.25, Qt::black}}},
+                      DecodeCase{
+                          "animated_first_frame",
+                          GreenSquareFirst,
+                          {200, 150},
+                          {400, 300},
+                          {200, 150},
+                          {{0.625, 0.5, Qt::green}, {0.2, 0.5, Qt::black}, {0.9, 0.9, Qt::black}}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 struct FailureCase {
   const char* name;
