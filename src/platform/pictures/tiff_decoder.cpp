@@ -165,8 +165,8 @@ Plan PlanFor(TIFF* tiff, QSize stored) {
     plan.road = TIFFIsTiled(tiff) != 0 ? Road::TileRows : Road::Scanlines;
     const std::uint64_t scanline = TIFFScanlineSize64(tiff);
     if (scanline == 0) Raise(FailureNumber::InvalidPicture);
-    // Read a row at a time, libtiff holds the row and the compressed bytes of a piece of
-    // the strip, which is small beside the row unless the strip is below 10 MB.
+    // Read a row at a time, libtiff holds a decoded row besides ours, and the compressed
+    // bytes of a strip: whole when under 10 MB, in pieces of a few rows when larger.
     const std::uint64_t rows =
         plan.road == Road::TileRows ? TileRowBytes(tiff, stored) : 2 * scanline;
     RequireWithinMemory(rows + pixelRow);
