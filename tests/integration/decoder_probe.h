@@ -63,6 +63,11 @@ inline void ExpectProbes(const QImage& pixels, const std::vector<Probe>& probes,
   }
 }
 
+// A file cut short.
+inline QByteArray FirstTwoThirds(const QByteArray& bytes) {
+  return bytes.left(bytes.size() * 2 / 3);
+}
+
 // Decodes `bytes`, written to a file, to `drawn` (never beyond the stored size).
 inline std::optional<DecodedPicture> DecodedFrom(PictureDecoder decode, const QByteArray& bytes,
                                                  QSize drawn) {

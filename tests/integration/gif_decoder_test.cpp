@@ -238,7 +238,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(FailureCase{"empty", [] { return QByteArray(); }},
                       FailureCase{"truncated",
                                   [] {
-                                    return Marked({320, 240}).chopped(200);
+                                    return testing::FirstTwoThirds(Marked({320, 240}));
                                   }},
                       FailureCase{"no_image",
                                   [] {

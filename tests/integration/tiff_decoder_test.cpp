@@ -456,7 +456,7 @@ INSTANTIATE_TEST_SUITE_P(
                       FailureCase{"header_only", [] { return QByteArray("II*\0\x08\0\0\0", 8); }},
                       FailureCase{"truncated",
                                   [] {
-                                    return Marked({320, 240}, {}).chopped(600);
+                                    return testing::FirstTwoThirds(Marked({320, 240}, {}));
                                   }},
                       FailureCase{"damaged_strip",
                                   [] {

@@ -223,28 +223,29 @@ TEST_P(WebpFailureTest, RaisesInvalidPicture) {
 
 INSTANTIATE_TEST_SUITE_P(
     Files, WebpFailureTest,
-    ::testing::Values(
-        FailureCase{"empty", [] { return QByteArray(); }},
-        FailureCase{"riff_header_only", [] { return QByteArray("RIFF\x04\0\0\0WEBP", 12); }},
-        FailureCase{"truncated_lossy",
-                    [] {
-                      return Lossy({320, 240}).chopped(400);
-                    }},
-        FailureCase{"truncated_lossless",
-                    [] {
-                      return Lossless({320, 240}).chopped(40);
-                    }},
-        FailureCase{"lossy_without_its_start_code",
-                    [] {
-                      QByteArray webp = Lossy({320, 240});
-                      webp[webp.indexOf("\x9d\x01\x2a")] = '\0';
-                      return webp;
-                    }},
-        FailureCase{"truncated_animation", [] { return GreenSquareFirst().chopped(30); }},
-        FailureCase{"lossless_too_large_to_hold",
-                    [] {
-                      return LosslessClaiming({16383, 16383});
-                    }}),
+    ::testing::Values(FailureCase{"empty", [] { return QByteArray(); }},
+                      FailureCase{"riff_header_only",
+                                  [] { return QByteArray("RIFF\x04\0\0\0WEBP", 12); }},
+                      FailureCase{"truncated_lossy",
+                                  [] {
+                                    return testing::FirstTwoThirds(Lossy({320, 240}));
+                                  }},
+                      FailureCase{"truncated_lossless",
+                                  [] {
+                                    return testing::FirstTwoThirds(Lossless({320, 240}));
+                                  }},
+                      FailureCase{"lossy_without_its_start_code",
+                                  [] {
+                                    QByteArray webp = Lossy({320, 240});
+                                    webp[webp.indexOf("\x9d\x01\x2a")] = '\0';
+                                    return webp;
+                                  }},
+                      FailureCase{"truncated_animation",
+                                  [] { return testing::FirstTwoThirds(GreenSquareFirst()); }},
+                      FailureCase{"lossless_too_large_to_hold",
+                                  [] {
+                                    return LosslessClaiming({16383, 16383});
+                                  }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct BombCase {
