@@ -3,6 +3,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <memory>
+#include <new>
 
 #include "platform/pictures/limits.h"
 #include "runtime/failure.h"
