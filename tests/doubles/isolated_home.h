@@ -80,4 +80,24 @@ inline std::map<std::string, FileState> Snapshot(const std::string& folder) {
   return files;
 }
 
+// What changed below `folder` since `before` was taken, one line a file ("" when
+// nothing did), so that a failing test names the files instead of dumping their bytes.
+inline std::string ChangesSince(const std::map<std::string, FileState>& before,
+                                const std::string& folder) {
+  const std::map<std::string, FileState> after = Snapshot(folder);
+  std::string changes;
+  for (const auto& [path, state] : after) {
+    const auto old = before.find(path);
+    if (old == before.end()) {
+      changes += "added " + path + "\n";
+    } else if (!(old->second == state)) {
+      changes += (old->second.content == state.content ? "rewritten " : "changed ") + path + "\n";
+    }
+  }
+  for (const auto& [path, state] : before) {
+    if (!after.contains(path)) changes += "removed " + path + "\n";
+  }
+  return changes;
+}
+
 }  // namespace vistrama::testing

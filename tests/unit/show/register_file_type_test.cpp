@@ -183,8 +183,10 @@ class RegisterFileTypeOnPosix : public ::testing::Test {
   }
 
   void Start(const std::string& hostFolder) {
-    PosixApi api(
-        {scratch_.RegistryFile(), {scratch_.DataHome(), scratch_.ConfigHome()}, hostFolder});
+    PosixApi api({scratch_.RegistryFile(),
+                  {scratch_.DataHome(), scratch_.ConfigHome()},
+                  hostFolder,
+                  hostFolder + "/vistrama"});
     process_.programFolder = ToWindowsView(hostFolder);
     Show show{{}, {process_, dialogs_, files_, pictures_, screen_, api}};
     RegisterFileType(show);
@@ -230,7 +232,7 @@ TEST_F(RegisterFileTypeOnPosix, ASecondStartWritesNothing) {
   Start(programFolder_);
   const auto before = testing::Snapshot(scratch_.Path());
   Start(programFolder_);
-  EXPECT_EQ(testing::Snapshot(scratch_.Path()), before);
+  EXPECT_EQ(testing::ChangesSince(before, scratch_.Path()), "");
 }
 
 TEST_F(RegisterFileTypeOnPosix, AProgramOnARamDiskWritesNothing) {
@@ -239,7 +241,7 @@ TEST_F(RegisterFileTypeOnPosix, AProgramOnARamDiskWritesNothing) {
   testing::IsolatedHome onRam(*ramDisk);
   const auto before = testing::Snapshot(scratch_.Path());
   Start(onRam.Path());
-  EXPECT_EQ(testing::Snapshot(scratch_.Path()), before);
+  EXPECT_EQ(testing::ChangesSince(before, scratch_.Path()), "");
   EXPECT_TRUE(std::filesystem::is_empty(onRam.Path()));
 }
 

@@ -200,7 +200,7 @@ TEST_F(MimeAppsFileTest, AMissingListIsCreatedAndARightOneIsNotTouched) {
   EXPECT_EQ(testing::ReadFile(list_), "[Default Applications]\n" + kEntry + "\n");
   const auto before = testing::Snapshot(home_.Path());
   EXPECT_FALSE(SetDefaultApplications(list_, kShowDefault));
-  EXPECT_EQ(testing::Snapshot(home_.Path()), before);
+  EXPECT_EQ(testing::ChangesSince(before, home_.Path()), "");
 }
 
 }  // namespace

@@ -190,7 +190,7 @@ TEST_F(PosixApiTest, WritingTheSameValuesAgainTouchesNoFile) {
   DefineFileType(api);
   const auto before = testing::Snapshot(scratch_.Path());
   DefineFileType(api);
-  EXPECT_EQ(testing::Snapshot(scratch_.Path()), before);
+  EXPECT_EQ(testing::ChangesSince(before, scratch_.Path()), "");
 }
 
 // Whatever the store's open command says and whatever lies beside the program, the
@@ -294,7 +294,7 @@ TEST_F(PosixApiTest, AWholeMirrorIsNotTouchedWhenTheExtensionIsOpened) {
   const auto before = testing::Snapshot(scratch_.Path());
   PosixApi api = NewApi();
   EXPECT_TRUE(ExtensionOpens(api));
-  EXPECT_EQ(testing::Snapshot(scratch_.Path()), before);
+  EXPECT_EQ(testing::ChangesSince(before, scratch_.Path()), "");
 }
 
 TEST_F(PosixApiTest, AProgramOffAFixedDiskRepairsNothing) {

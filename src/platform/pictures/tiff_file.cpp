@@ -1,0 +1,75 @@
+#include "platform/pictures/tiff_file.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <memory>
+#include <new>
+
+#include "platform/pictures/limits.h"
+#include "runtime/failure.h"
+
+namespace vistrama {
+namespace {
+
+QIODevice& DeviceOf(thandle_t handle) {
+  return *static_cast<QIODevice*>(handle);
+}
+
+tmsize_t ReadBytes(thandle_t handle, void* data, tmsize_t size) {
+  return DeviceOf(handle).read(static_cast<char*>(data), size);
+}
+
+tmsize_t WriteNothing(thandle_t, void*, tmsize_t) {
+  return -1;
+}
+
+toff_t SeekTo(thandle_t handle, toff_t offset, int whence) {
+  QIODevice& device = DeviceOf(handle);
+  qint64 base = 0;
+  if (whence == SEEK_CUR) base = device.pos();
+  if (whence == SEEK_END) base = device.size();
+  const qint64 position = base + static_cast<qint64>(offset);
+  if (position < 0 || !device.seek(position)) return static_cast<toff_t>(-1);
+  return static_cast<toff_t>(position);
+}
+
+int LeaveOpen(thandle_t) {
+  return 0;
+}
+
+toff_t SizeOf(thandle_t handle) {
+  return static_cast<toff_t>(DeviceOf(handle).size());
+}
+
+int MapNothing(thandle_t, void**, toff_t*) {
+  return 0;
+}
+
+void UnmapNothing(thandle_t, void*, toff_t) {}
+
+int Quiet(TIFF*, void*, const char*, const char*, va_list) {
+  return 1;
+}
+
+struct OptionsDeleter {
+  void operator()(TIFFOpenOptions* options) const { TIFFOpenOptionsFree(options); }
+};
+
+}  // namespace
+
+TiffFile::TiffFile(QIODevice& file) {
+  const std::unique_ptr<TIFFOpenOptions, OptionsDeleter> options(TIFFOpenOptionsAlloc());
+  if (options == nullptr) throw std::bad_alloc();
+  TIFFOpenOptionsSetMaxSingleMemAlloc(options.get(), kMostDecoderBytes);
+  TIFFOpenOptionsSetErrorHandlerExtR(options.get(), Quiet, nullptr);
+  TIFFOpenOptionsSetWarningHandlerExtR(options.get(), Quiet, nullptr);
+  tiff_ = TIFFClientOpenExt("picture", "rm", &file, ReadBytes, WriteNothing, SeekTo, LeaveOpen,
+                            SizeOf, MapNothing, UnmapNothing, options.get());
+  if (tiff_ == nullptr) Raise(FailureNumber::InvalidPicture);
+}
+
+TiffFile::~TiffFile() {
+  TIFFClose(tiff_);
+}
+
+}  // namespace vistrama

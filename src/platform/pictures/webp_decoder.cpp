@@ -1,0 +1,184 @@
+#include "platform/pictures/webp_decoder.h"
+
+#include <webp/decode.h>
+#include <webp/demux.h>
+
+#include <QByteArray>
+#include <QImage>
+#include <QRect>
+#include <cstdint>
+#include <memory>
+#include <new>
+
+#include "platform/pictures/buffers.h"
+#include "platform/pictures/limits.h"
+#include "runtime/failure.h"
+
+namespace vistrama {
+namespace {
+
+constexpr int kChannels = 4;
+
+// What libwebp holds besides the file and the delivered picture, a pixel: a lossless
+// picture is decoded whole as 32-bit pixels before it is scaled; an alpha plane takes a
+// byte a pixel, and when it is compressed losslessly its 32-bit pixels as well. A lossy
+// picture without alpha needs only a few rows.
+constexpr std::int64_t kLosslessBytesPerPixel = 4;
+constexpr std::int64_t kAlphaBytesPerPixel = 1 + 4;
+
+struct Bytes {
+  const std::uint8_t* data;
+  size_t size;
+};
+
+Bytes BytesOf(const QByteArray& bytes) {
+  return {reinterpret_cast<const std::uint8_t*>(bytes.constData()),
+          static_cast<size_t>(bytes.size())};
+}
+
+// The whole file, when it fits in the decoder's working memory.
+QByteArray WholeFile(QIODevice& file) {
+  const qint64 size = file.size();
+  if (size <= 0 || size > kMostDecoderBytes) Raise(FailureNumber::InvalidPicture);
+  QByteArray bytes = file.read(size);
+  if (bytes.size() != size) Raise(FailureNumber::InvalidPicture);
+  return bytes;
+}
+
+WebPBitstreamFeatures FeaturesOf(Bytes bytes) {
+  WebPBitstreamFeatures features{};
+  if (WebPGetFeatures(bytes.data, bytes.size, &features) != VP8_STATUS_OK) {
+    Raise(FailureNumber::InvalidPicture);
+  }
+  return features;
+}
+
+std::int64_t PixelsOf(std::int64_t width, std::int64_t height) {
+  return width * height;
+}
+
+// A picture (or frame) that libwebp may decode within the limits, with the file held.
+void RequireWithinLimits(const WebPBitstreamFeatures& features, std::int64_t fileBytes) {
+  const std::int64_t pixels = PixelsOf(features.width, features.height);
+  if (features.width <= 0 || features.height <= 0 || pixels > kMostPicturePixels) {
+    Raise(FailureNumber::InvalidPicture);
+  }
+  std::int64_t working = 0;
+  if (features.format == 2) {
+    working = pixels * kLosslessBytesPerPixel;
+  } else if (features.has_alpha != 0) {
+    working = pixels * kAlphaBytesPerPixel;
+  }
+  if (fileBytes + working > kMostDecoderBytes) Raise(FailureNumber::InvalidPicture);
+}
+
+QImage PictureOfSize(QSize size) {
+  QImage pixels = RecycledImage(size, QImage::Format_RGB32);
+  if (pixels.isNull()) throw std::bad_alloc();
+  return pixels;
+}
+
+// Premultiplied colour is the colour composed over black; the alpha bytes then only need
+// to say opaque, as 32-bit RGB requires.
+void MakeOpaque(QImage& pixels, QRect area) {
+  for (int y = area.top(); y <= area.bottom(); ++y) {
+    auto* row = reinterpret_cast<std::uint32_t*>(pixels.scanLine(y)) + area.left();
+    for (int x = 0; x < area.width(); ++x) row[x] |= 0xFF000000u;
+  }
+}
+
+// Decodes one picture's bitstream scaled to `area` of `pixels`, composed over black.
+void DecodeInto(Bytes bytes, const WebPBitstreamFeatures& features, QImage& pixels, QRect area) {
+  WebPDecoderConfig config;
+  if (WebPInitDecoderConfig(&config) == 0) Raise(FailureNumber::InvalidPicture);
+  if (area.size() != QSize(features.width, features.height)) {
+    config.options.use_scaling = 1;
+    config.options.scaled_width = area.width();
+    config.options.scaled_height = area.height();
+  }
+  const bool alpha = features.has_alpha != 0;
+  config.output.colorspace = alpha ? MODE_bgrA : MODE_BGRA;
+  config.output.is_external_memory = 1;
+  WebPRGBABuffer& rgba = config.output.u.RGBA;
+  rgba.rgba = pixels.scanLine(area.top()) + static_cast<qsizetype>(area.left()) * kChannels;
+  rgba.stride = static_cast<int>(pixels.bytesPerLine());
+  rgba.size = static_cast<size_t>(pixels.bytesPerLine()) * static_cast<size_t>(area.height() - 1) +
+              static_cast<size_t>(area.width()) * kChannels;
+  const VP8StatusCode status = WebPDecode(bytes.data, bytes.size, &config);
+  WebPFreeDecBuffer(&config.output);
+  if (status != VP8_STATUS_OK) Raise(FailureNumber::InvalidPicture);
+  if (alpha) MakeOpaque(pixels, area);
+}
+
+DecodedPicture DecodeStill(Bytes bytes, const DecodeSizeFor& decodeSizeFor) {
+  const WebPBitstreamFeatures features = FeaturesOf(bytes);
+  RequireWithinLimits(features, static_cast<std::int64_t>(bytes.size));
+  const QSize stored(features.width, features.height);
+  QImage pixels = PictureOfSize(decodeSizeFor(stored));
+  DecodeInto(bytes, features, pixels, pixels.rect());
+  return {stored, std::move(pixels)};
+}
+
+struct DemuxDeleter {
+  void operator()(WebPDemuxer* demuxer) const { WebPDemuxDelete(demuxer); }
+};
+
+struct FrameIterator {
+  FrameIterator() = default;
+  FrameIterator(const FrameIterator&) = delete;
+  FrameIterator& operator=(const FrameIterator&) = delete;
+  ~FrameIterator() { WebPDemuxReleaseIterator(&iterator); }
+  WebPIterator iterator{};
+};
+
+// Where a side of the frame falls in the picture scaled from the canvas.
+int ScaledEdge(int edge, int picture, int canvas) {
+  return static_cast<int>((std::int64_t{edge} * picture + canvas / 2) / canvas);
+}
+
+QRect ScaledFrame(const WebPIterator& frame, QSize canvas, QSize picture) {
+  const int left = ScaledEdge(frame.x_offset, picture.width(), canvas.width());
+  const int top = ScaledEdge(frame.y_offset, picture.height(), canvas.height());
+  const int right = ScaledEdge(frame.x_offset + frame.width, picture.width(), canvas.width());
+  const int bottom = ScaledEdge(frame.y_offset + frame.height, picture.height(), canvas.height());
+  return QRect(left, top, right - left, bottom - top).intersected(QRect(QPoint(), picture));
+}
+
+// The first frame on a canvas that starts out transparent, composed over black; only the
+// frame itself is decoded, straight to its place in the scaled picture.
+DecodedPicture DecodeFirstFrame(Bytes bytes, const DecodeSizeFor& decodeSizeFor) {
+  const WebPData data{bytes.data, bytes.size};
+  const std::unique_ptr<WebPDemuxer, DemuxDeleter> demuxer(WebPDemux(&data));
+  if (demuxer == nullptr) Raise(FailureNumber::InvalidPicture);
+  const QSize canvas(static_cast<int>(WebPDemuxGetI(demuxer.get(), WEBP_FF_CANVAS_WIDTH)),
+                     static_cast<int>(WebPDemuxGetI(demuxer.get(), WEBP_FF_CANVAS_HEIGHT)));
+  if (canvas.isEmpty() || PixelsOf(canvas.width(), canvas.height()) > kMostPicturePixels) {
+    Raise(FailureNumber::InvalidPicture);
+  }
+  FrameIterator first;
+  if (WebPDemuxGetFrame(demuxer.get(), 1, &first.iterator) == 0) {
+    Raise(FailureNumber::InvalidPicture);
+  }
+  const Bytes frame{first.iterator.fragment.bytes, first.iterator.fragment.size};
+  const WebPBitstreamFeatures features = FeaturesOf(frame);
+  RequireWithinLimits(features, static_cast<std::int64_t>(bytes.size));
+  if (features.width != first.iterator.width || features.height != first.iterator.height) {
+    Raise(FailureNumber::InvalidPicture);
+  }
+  QImage pixels = PictureOfSize(decodeSizeFor(canvas));
+  const QRect area = ScaledFrame(first.iterator, canvas, pixels.size());
+  if (area != pixels.rect()) pixels.fill(Qt::black);
+  if (!area.isEmpty()) DecodeInto(frame, features, pixels, area);
+  return {canvas, std::move(pixels)};
+}
+
+}  // namespace
+
+std::optional<DecodedPicture> DecodeWebp(QIODevice& file, const DecodeSizeFor& decodeSizeFor) {
+  const QByteArray whole = WholeFile(file);
+  const Bytes bytes = BytesOf(whole);
+  if (FeaturesOf(bytes).has_animation != 0) return DecodeFirstFrame(bytes, decodeSizeFor);
+  return DecodeStill(bytes, decodeSizeFor);
+}
+
+}  // namespace vistrama

@@ -1,0 +1,156 @@
+#pragma once
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QByteArray>
+#include <QColor>
+#include <QFile>
+#include <QImage>
+#include <QPainter>
+#include <QTemporaryFile>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "doubles/failure_matchers.h"
+#include "platform/pictures/picture_decoder.h"
+
+namespace vistrama::testing {
+
+// A picture with some detail: left half red, right half blue, a white band across the
+// top, so that a turn, a mirror or a wrong scale shows.
+inline QImage MarkedPicture(QSize size) {
+  QImage image(size, QImage::Format_ARGB32);
+  image.fill(Qt::blue);
+  QPainter painter(&image);
+  painter.fillRect(0, 0, size.width() / 2, size.height(), Qt::red);
+  painter.fillRect(0, 0, size.width(), size.height() / 8, Qt::white);
+  painter.end();
+  return image;
+}
+
+// Within what lossy compression and averaging may change.
+inline void ExpectColourNear(QColor actual, QColor expected, int tolerance = 40) {
+  EXPECT_NEAR(actual.red(), expected.red(), tolerance) << actual.name().toStdString();
+  EXPECT_NEAR(actual.green(), expected.green(), tolerance) << actual.name().toStdString();
+  EXPECT_NEAR(actual.blue(), expected.blue(), tolerance) << actual.name().toStdString();
+}
+
+// Where a picture is probed, as parts of its width and height, and the colour expected.
+struct Probe {
+  double across;
+  double down;
+  QColor colour;
+};
+
+// The colours of the marked picture: red on the left, blue on the right, white on top.
+inline const std::vector<Probe> kMarkedProbes = {
+    {0.25, 0.5, Qt::red}, {0.75, 0.5, Qt::blue}, {0.75, 0.03, Qt::white}};
+
+inline void ExpectProbes(const QImage& pixels, const std::vector<Probe>& probes,
+                         int tolerance = 40) {
+  for (const Probe& probe : probes) {
+    const int x = static_cast<int>(pixels.width() * probe.across);
+    const int y = static_cast<int>(pixels.height() * probe.down);
+    SCOPED_TRACE(::testing::Message() << "at " << x << "," << y);
+    ExpectColourNear(pixels.pixelColor(x, y), probe.colour, tolerance);
+  }
+}
+
+// A file cut short.
+inline QByteArray FirstTwoThirds(const QByteArray& bytes) {
+  return bytes.left(bytes.size() * 2 / 3);
+}
+
+// Decodes `bytes`, written to a file, to `drawn` (never beyond the stored size).
+inline std::optional<DecodedPicture> DecodedFrom(PictureDecoder decode, const QByteArray& bytes,
+                                                 QSize drawn) {
+  QTemporaryFile file;
+  EXPECT_TRUE(file.open());
+  file.write(bytes);
+  file.flush();
+  QFile reading(file.fileName());
+  EXPECT_TRUE(reading.open(QIODevice::ReadOnly));
+  return decode(reading, [drawn](QSize stored) { return drawn.boundedTo(stored); });
+}
+
+// A number from /proc/self/status, in kB.
+inline std::int64_t StatusKb(const char* field) {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  const std::string prefix = std::string(field) + ":";
+  while (std::getline(status, line)) {
+    if (line.rfind(prefix, 0) == 0) return std::stoll(line.substr(prefix.size()));
+  }
+  return -1;
+}
+
+// How decoding went in a process of its own: the failure it raised (0 for none), the
+// highest resident memory it reached, its time and the size of the pixels it gave.
+struct ChildDecode {
+  std::int32_t failure = -1;
+  std::int64_t peakKb = 0;
+  double seconds = 0;
+  int wide = 0;
+  int high = 0;
+};
+
+// Decodes in a forked child whose peak memory counts from the fork, so that one case's
+// peak is not another's.
+inline ChildDecode DecodedInChild(PictureDecoder decode, const QByteArray& bytes, QSize drawn) {
+  QTemporaryFile file;
+  EXPECT_TRUE(file.open());
+  file.write(bytes);
+  file.flush();
+  int channel[2];
+  EXPECT_EQ(::pipe(channel), 0);
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::close(channel[0]);
+    std::ofstream("/proc/self/clear_refs") << "5";
+    ChildDecode outcome;
+    const auto start = std::chrono::steady_clock::now();
+    QFile reading(file.fileName());
+    reading.open(QIODevice::ReadOnly);
+    outcome.failure = FailureNumberOf([&] {
+      const auto picture =
+          decode(reading, [drawn](QSize stored) { return drawn.boundedTo(stored); });
+      if (picture) {
+        outcome.wide = picture->pixels.width();
+        outcome.high = picture->pixels.height();
+      }
+    });
+    outcome.seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    outcome.peakKb = StatusKb("VmHWM");
+    const ssize_t written = ::write(channel[1], &outcome, sizeof outcome);
+    ::_exit(written == sizeof outcome ? 0 : 1);
+  }
+  ::close(channel[1]);
+  ChildDecode outcome;
+  const ssize_t read = ::read(channel[0], &outcome, sizeof outcome);
+  ::close(channel[0]);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  EXPECT_EQ(read, static_cast<ssize_t>(sizeof outcome)) << "the child ended without an answer";
+  return outcome;
+}
+
+// A hostile file gives Invalid picture or a picture, without going past about 300 MB.
+inline void ExpectBombDefused(PictureDecoder decode, const QByteArray& bytes, const char* name) {
+  const ChildDecode outcome = DecodedInChild(decode, bytes, QSize(1920, 1440));
+  std::printf("%s (%lld bytes): failure %d, %dx%d, peak %lld MB, %.3f s\n", name,
+              static_cast<long long>(bytes.size()), outcome.failure, outcome.wide, outcome.high,
+              static_cast<long long>(outcome.peakKb / 1024), outcome.seconds);
+  EXPECT_TRUE(outcome.failure == 0 || outcome.failure == NumberOf(FailureNumber::InvalidPicture))
+      << outcome.failure;
+  EXPECT_LT(outcome.peakKb, 300 * 1024);
+}
+
+}  // namespace vistrama::testing
