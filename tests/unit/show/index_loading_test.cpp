@@ -3,6 +3,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "doubles/show_fixture.h"
 
 namespace vistrama::testing {
@@ -78,6 +80,10 @@ struct CatalogueCase {
   std::vector<std::int32_t> lastIndexes;
 };
 
+void PrintTo(const CatalogueCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
 class CatalogueTest : public LoaderTest, public ::testing::WithParamInterface<CatalogueCase> {};
 
 TEST_P(CatalogueTest, NumbersDirectoriesAndPictures) {
@@ -137,6 +143,10 @@ struct RefusedCase {
   const char* description;
 };
 
+void PrintTo(const RefusedCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
 class RefusedIndexTest : public LoaderTest, public ::testing::WithParamInterface<RefusedCase> {};
 
 TEST_P(RefusedIndexTest, ReportsTheFailureAndEnds) {
@@ -177,6 +187,10 @@ struct LocateCase {
   const char* opened;    // the path handed to the file system
   const char* reported;  // the first line of the report when it is missing
 };
+
+void PrintTo(const LocateCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class LocateTest : public LoaderTest, public ::testing::WithParamInterface<LocateCase> {};
 
