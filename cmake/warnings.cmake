@@ -4,6 +4,11 @@
 # compiler's warning.
 option(VISTRAMA_WERROR "Treat compiler warnings as errors" OFF)
 add_compile_options(-Wall -Wextra -Wpedantic -Wnon-virtual-dtor)
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+  # GCC 12 at -O3 warns falsely about overlapping copies inside libstdc++'s own string
+  # code wherever a literal is joined to a std::string (GCC bug 105329).
+  add_compile_options(-Wno-restrict)
+endif()
 if(VISTRAMA_WERROR)
   add_compile_options(-Werror)
 endif()

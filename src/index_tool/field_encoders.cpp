@@ -1,7 +1,5 @@
 #include "index_tool/field_encoders.h"
 
-#include <cerrno>
-
 #include "index_tool/index_writer.h"
 #include "platform/posix/iconv_handle.h"
 
@@ -23,16 +21,11 @@ std::string AsUtf8(std::string_view utf8) {
 
 std::string AsBig5(std::string_view utf8) {
   IconvHandle handle(kAnsiCodePage, "UTF-8");
-  std::string big5(utf8.size() * 2 + 4, '\0');
-  char* in = const_cast<char*>(utf8.data());
-  std::size_t inLeft = utf8.size();
-  char* out = big5.data();
-  std::size_t outLeft = big5.size();
-  if (iconv(handle.Get(), &in, &inLeft, &out, &outLeft) == static_cast<std::size_t>(-1)) {
-    throw IndexToolError("\u201C" + std::string(FirstCharacter(std::string_view(in, inLeft))) +
+  std::string big5;
+  if (handle.Convert(utf8, big5, 2) != IconvHandle::Stop::AtEnd) {
+    throw IndexToolError("\u201C" + std::string(FirstCharacter(utf8)) +
                          "\u201D cannot be written in Big5");
   }
-  big5.resize(big5.size() - outLeft);
   return big5;
 }
 

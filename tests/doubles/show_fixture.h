@@ -49,11 +49,7 @@ struct ShowFixture {
     std::vector<std::string> fields = std::move(header);
     fields.insert(fields.end(), {"\\Pics", ""});
     for (int i = 1; i <= count; ++i) {
-      // Built by appending: GCC 12 at -O3 warns falsely (-Wrestrict) about a literal
-      // followed by `+ std::string`.
-      std::string name = "p";
-      name += std::to_string(i);
-      name += ".jpg";
+      const std::string name = "p" + std::to_string(i) + ".jpg";
       fields.insert(fields.end(), {name, "caption " + std::to_string(i)});
       pictures.pictures["C:\\Pics\\" + name] = {400, 300};
     }
