@@ -2,7 +2,11 @@
 // image control, painting included; the loader alone; and, for comparison, Qt decoding
 // the same JPEG at full size. Peak memory is reported as the counter peak_rss_MiB, the
 // process's peak so far: run one benchmark per process (--benchmark_filter) to read it
-// for that benchmark alone.
+// for that benchmark alone. Page faults per step are counted after one picture has been
+// shown, as in a running show.
+//
+// With --load-once FILE... it loads each file once instead and prints the outcome, the
+// time and the peak memory so far.
 //
 // The pictures are made once, by a child run of this program, so that making them never
 // counts in the peak memory: a 6000 x 4000 JPEG (quality 90) and a 4000 x 3000 PNG, of a
@@ -12,6 +16,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QImage>
 #include <QImageReader>
@@ -31,6 +36,7 @@
 #include "platform/qt/event_dispatch.h"
 #include "platform/qt/qt_image_control.h"
 #include "platform/qt/qt_picture_loader.h"
+#include "runtime/failure.h"
 #include "show/show_picture.h"
 
 namespace vistrama {
@@ -164,26 +170,47 @@ double PeakRssMiB() {
   return static_cast<double>(usage.ru_maxrss) / 1024.0;
 }
 
-void Report(benchmark::State& state) {
-  state.counters["peak_rss_MiB"] = PeakRssMiB();
+// The page faults of the process so far that the kernel served without reading a file:
+// mostly pages of memory touched for the first time.
+double MinorFaults() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return static_cast<double>(usage.ru_minflt);
 }
+
+// Reported per step: the page faults that one picture costs.
+class FaultCount {
+ public:
+  FaultCount() : start_(MinorFaults()) {}
+  void Report(benchmark::State& state) const {
+    state.counters["peak_rss_MiB"] = PeakRssMiB();
+    state.counters["faults_per_step"] =
+        benchmark::Counter(MinorFaults() - start_, benchmark::Counter::kAvgIterations);
+  }
+
+ private:
+  double start_;
+};
 
 void BM_LoadPicture(benchmark::State& state, const char* name) {
   EnsurePictures();
   QtPictureLoader loader(kScreen);
   const std::string path = ToWindowsView(PictureFile(name));
+  benchmark::DoNotOptimize(loader.LoadPicture(path));
+  const FaultCount faults;
   for (auto _ : state) benchmark::DoNotOptimize(loader.LoadPicture(path));
-  Report(state);
+  faults.Report(state);
 }
 
 void BM_FullSizeDecode(benchmark::State& state, const char* name) {
   EnsurePictures();
   const QString path = QString::fromStdString(PictureFile(name));
+  const FaultCount faults;
   for (auto _ : state) {
     QImageReader reader(path);
     benchmark::DoNotOptimize(reader.read());
   }
-  Report(state);
+  faults.Report(state);
 }
 
 // The show's screen: 1920 x 1080 pixels at 15 twips a pixel.
@@ -219,12 +246,14 @@ void BM_ShowPicture(benchmark::State& state, const char* name) {
   window.setPalette(QPalette(Qt::black));
   QtImageControl image(dispatch, screen, &window);
   QImage painted(kScreen, QImage::Format_RGB32);
+  ShowPicture(show, image, 1);
+  const FaultCount faults;
   for (auto _ : state) {
     ShowPicture(show, image, 1);
     window.render(&painted);
     benchmark::DoNotOptimize(painted.constBits());
   }
-  Report(state);
+  faults.Report(state);
 }
 
 BENCHMARK_CAPTURE(BM_ShowPicture, jpeg_6000x4000, "photo.jpg")->Unit(benchmark::kMillisecond);
@@ -232,6 +261,25 @@ BENCHMARK_CAPTURE(BM_ShowPicture, png_4000x3000, "photo.png")->Unit(benchmark::k
 BENCHMARK_CAPTURE(BM_LoadPicture, jpeg_6000x4000, "photo.jpg")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_LoadPicture, png_4000x3000, "photo.png")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_FullSizeDecode, jpeg_6000x4000, "photo.jpg")->Unit(benchmark::kMillisecond);
+
+// Loads each file once, as the show's first picture, and prints what came of it, how
+// long it took and the peak memory so far: for pictures made to hurt the loader.
+int LoadOnce(const QStringList& paths) {
+  QtPictureLoader loader(kScreen);
+  for (const QString& path : paths) {
+    QElapsedTimer timer;
+    timer.start();
+    std::string outcome = "shown";
+    try {
+      loader.LoadPicture(ToWindowsView(path.toStdString()));
+    } catch (const Failure& failure) {
+      outcome = "failure " + std::to_string(failure.Number());
+    }
+    std::printf("%s: %s, %lld ms, peak %.0f MiB\n", path.toLocal8Bit().constData(), outcome.c_str(),
+                static_cast<long long>(timer.elapsed()), PeakRssMiB());
+  }
+  return 0;
+}
 
 }  // namespace
 }  // namespace vistrama
@@ -241,6 +289,9 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   if (argc == 3 && std::strcmp(argv[1], "--make-pictures") == 0) {
     return vistrama::MakePictures(QString::fromLocal8Bit(argv[2]));
+  }
+  if (argc >= 3 && std::strcmp(argv[1], "--load-once") == 0) {
+    return vistrama::LoadOnce(QApplication::arguments().mid(2));
   }
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
