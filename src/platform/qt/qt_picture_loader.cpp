@@ -10,11 +10,11 @@
 #include "platform/pictures/decoder_table.h"
 #include "platform/pictures/file.h"
 #include "platform/pictures/format.h"
-#include "platform/pictures/heap.h"
 #include "platform/pictures/jpeg_layout.h"
 #include "platform/pictures/limits.h"
 #include "platform/pictures/orientation.h"
 #include "platform/pictures/scaling.h"
+#include "platform/posix/heap.h"
 #include "platform/qt/qt_picture.h"
 #include "runtime/failure.h"
 

@@ -1,4 +1,4 @@
-#include "platform/pictures/heap.h"
+#include "platform/posix/heap.h"
 
 #if defined(__GLIBC__)
 #include <malloc.h>
