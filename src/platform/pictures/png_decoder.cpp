@@ -2,6 +2,7 @@
 
 #include <png.h>
 
+#include <memory>
 #include <new>
 #include <utility>
 #include <vector>
@@ -72,14 +73,17 @@ class PngReader {
 
   bool Transparent() const { return transparent_; }
 
+  bool Interlaced() const { return interlaced_; }
+
   // Decodes every row into `pixels`, through `scaler` unless they have the same size;
-  // raises Invalid picture when libpng fails.
-  void Decode(QImage& pixels, RowScaler& scaler) {
+  // raises Invalid picture when libpng fails. `rows` holds a row for the scaler, or for
+  // an interlaced picture one pointer a row into `whole`, the picture at its stored size.
+  void Decode(QImage& pixels, RowScaler& scaler, std::vector<png_bytep>& rows) {
     if (setjmp(png_jmpbuf(png_)) != 0) Raise(FailureNumber::InvalidPicture);
     if (interlaced_) {
-      DecodeInterlaced(pixels, scaler);
+      DecodeInterlaced(pixels, scaler, rows.data());
     } else {
-      DecodeRows(pixels, scaler);
+      DecodeRows(pixels, scaler, rows.front());
     }
   }
 
@@ -112,12 +116,11 @@ class PngReader {
     if (pixels.size() != Stored()) scaler.AddRow(row);
   }
 
-  void DecodeRows(QImage& pixels, RowScaler& scaler) {
+  void DecodeRows(QImage& pixels, RowScaler& scaler, png_bytep spare) {
     const bool direct = pixels.size() == Stored();
-    std::vector<png_byte> spare(direct ? 0 : png_get_rowbytes(png_, info_));
     const png_uint_32 rows = png_get_image_height(png_, info_);
     for (png_uint_32 y = 0; y < rows; ++y) {
-      png_bytep row = direct ? pixels.scanLine(static_cast<int>(y)) : spare.data();
+      png_bytep row = direct ? pixels.scanLine(static_cast<int>(y)) : spare;
       png_read_row(png_, row, nullptr);
       Hand(pixels, scaler, row);
     }
@@ -125,16 +128,11 @@ class PngReader {
   }
 
   // libpng fills in the rows pass by pass; they are whole only after the last.
-  void DecodeInterlaced(QImage& pixels, RowScaler& scaler) {
-    const bool direct = pixels.size() == Stored();
-    QImage whole = direct ? QImage() : RecycledImage(Stored(), QImage::Format_RGB32);
-    if (!direct && whole.isNull()) png_error(png_, "no memory");
-    QImage& target = direct ? pixels : whole;
-    std::vector<png_bytep> rows(static_cast<size_t>(target.height()));
-    for (int y = 0; y < target.height(); ++y) rows[static_cast<size_t>(y)] = target.scanLine(y);
-    png_read_image(png_, rows.data());
+  void DecodeInterlaced(QImage& pixels, RowScaler& scaler, png_bytepp rows) {
+    png_read_image(png_, rows);
     png_read_end(png_, nullptr);
-    for (png_bytep row : rows) Hand(pixels, scaler, row);
+    const png_uint_32 high = png_get_image_height(png_, info_);
+    for (png_uint_32 y = 0; y < high; ++y) Hand(pixels, scaler, rows[y]);
   }
 
   png_structp png_;
@@ -142,6 +140,26 @@ class PngReader {
   bool transparent_ = false;
   bool interlaced_ = false;
 };
+
+// The rows libpng writes: one spare row, straight into the picture's own rows, or for an
+// interlaced picture that is scaled rows into `whole`, which the heap keeps for the next
+// picture.
+std::vector<png_bytep> RowsFor(const PngReader& reader, QImage& pixels,
+                               std::unique_ptr<png_byte[]>& whole) {
+  const QSize stored = reader.Stored();
+  const auto rowBytes = static_cast<size_t>(stored.width()) * kChannels;
+  const bool direct = pixels.size() == stored;
+  if (!reader.Interlaced()) {
+    if (!direct) whole.reset(new png_byte[rowBytes]);
+    return {whole.get()};
+  }
+  std::vector<png_bytep> rows(static_cast<size_t>(stored.height()));
+  if (!direct) whole.reset(new png_byte[rowBytes * rows.size()]);
+  for (size_t y = 0; y < rows.size(); ++y) {
+    rows[y] = direct ? pixels.scanLine(static_cast<int>(y)) : whole.get() + y * rowBytes;
+  }
+  return rows;
+}
 
 }  // namespace
 
@@ -153,7 +171,9 @@ std::optional<DecodedPicture> DecodePng(QIODevice& file, const DecodeSizeFor& de
   QImage pixels = RecycledImage(size, QImage::Format_RGB32);
   if (pixels.isNull()) throw std::bad_alloc();
   RowScaler scaler(stored, pixels);
-  reader.Decode(pixels, scaler);
+  std::unique_ptr<png_byte[]> whole;
+  std::vector<png_bytep> rows = RowsFor(reader, pixels, whole);
+  reader.Decode(pixels, scaler, rows);
   return DecodedPicture{stored, std::move(pixels)};
 }
 
