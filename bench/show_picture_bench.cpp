@@ -45,6 +45,7 @@
 
 #include "doubles/show_fixture.h"
 #include "platform/host_paths.h"
+#include "platform/posix/heap.h"
 #include "platform/qt/event_dispatch.h"
 #include "platform/qt/qt_image_control.h"
 #include "platform/qt/qt_picture_loader.h"
@@ -274,9 +275,12 @@ void BM_FullSizeDecode(benchmark::State& state, const char* name) {
 }
 
 // The decode floor of a JPEG: libjpeg-turbo alone at scale 1/2 (the scale the loader
-// takes for 6000 x 4000 on this screen), rows decoded and dropped, as tjbench -scale 1/2.
+// takes for 6000 x 4000 on this screen), rows decoded and dropped, as tjbench -scale 1/2;
+// the heap keeps its large blocks as it does in the show, so that a progressive
+// picture's coefficients are not faulted in afresh for every decode.
 void BM_JpegFloor(benchmark::State& state, const char* name) {
   EnsurePictures();
+  KeepLargeBlocks();
   QFile file(QString::fromStdString(PictureFile(name)));
   if (!file.open(QIODevice::ReadOnly)) state.SkipWithError("cannot open");
   const QByteArray bytes = file.readAll();
