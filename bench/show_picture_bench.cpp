@@ -2,24 +2,41 @@
 // image control, painting included; the loader alone; and, for comparison, Qt decoding
 // the same JPEG at full size. Peak memory is reported as the counter peak_rss_MiB, the
 // process's peak so far: run one benchmark per process (--benchmark_filter) to read it
-// for that benchmark alone.
+// for that benchmark alone. Page faults per step are counted after one picture has been
+// shown, as in a running show.
+//
+// With --load-once FILE... it loads each file once instead and prints the outcome, the
+// time and the peak memory so far.
 //
 // The pictures are made once, by a child run of this program, so that making them never
-// counts in the peak memory: a 6000 x 4000 JPEG (quality 90) and a 4000 x 3000 PNG, of a
-// plasma with translucent shapes and grain, which compress like photos.
+// counts in the peak memory: a 6000 x 4000 JPEG (quality 90, baseline and progressive),
+// a 4000 x 3000 PNG (plain, interlaced, and with an alpha channel) and a 1920 x 1080 JPEG,
+// of a plasma with translucent shapes and grain, which compress like photos. The floors
+// are the bare library decodes of the same files, in-process.
 #include <benchmark/benchmark.h>
+#include <png.h>
 #include <sys/resource.h>
+
+// jpeglib.h needs size_t and FILE declared first.
+#include <cstddef>
+#include <cstdio>
+
+#include <jpeglib.h>
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QImageReader>
+#include <QImageWriter>
 #include <QPainter>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QWidget>
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -28,9 +45,11 @@
 
 #include "doubles/show_fixture.h"
 #include "platform/host_paths.h"
+#include "platform/posix/heap.h"
 #include "platform/qt/event_dispatch.h"
 #include "platform/qt/qt_image_control.h"
 #include "platform/qt/qt_picture_loader.h"
+#include "runtime/failure.h"
 #include "show/show_picture.h"
 
 namespace vistrama {
@@ -140,18 +159,66 @@ QImage PhotoLike(QSize size, quint32 seed) {
   return photo;
 }
 
+// The picture as an interlaced 8-bit RGB PNG, which Qt's writer does not make.
+bool SaveInterlacedPng(const QImage& picture, const QString& path) {
+  const QImage rgb = picture.convertToFormat(QImage::Format_RGB888);
+  FILE* file = std::fopen(path.toLocal8Bit().constData(), "wb");
+  if (file == nullptr) return false;
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png_create_info_struct(png);
+  png_init_io(png, file);
+  png_set_IHDR(png, info, static_cast<png_uint_32>(rgb.width()),
+               static_cast<png_uint_32>(rgb.height()), 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_ADAM7,
+               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  std::vector<png_bytep> rows(static_cast<size_t>(rgb.height()));
+  for (int y = 0; y < rgb.height(); ++y) {
+    rows[static_cast<size_t>(y)] = const_cast<png_bytep>(rgb.constScanLine(y));
+  }
+  png_set_rows(png, info, rows.data());
+  png_write_png(png, info, PNG_TRANSFORM_IDENTITY, nullptr);
+  png_destroy_write_struct(&png, &info);
+  return std::fclose(file) == 0;
+}
+
+// The photo with an alpha channel that falls off from the centre.
+QImage WithAlpha(QImage photo) {
+  photo = photo.convertToFormat(QImage::Format_ARGB32);
+  const double cx = photo.width() / 2.0;
+  const double cy = photo.height() / 2.0;
+  for (int y = 0; y < photo.height(); ++y) {
+    auto* line = reinterpret_cast<QRgb*>(photo.scanLine(y));
+    for (int x = 0; x < photo.width(); ++x) {
+      const double d = std::hypot((x - cx) / cx, (y - cy) / cy);
+      line[x] = qRgba(qRed(line[x]), qGreen(line[x]), qBlue(line[x]),
+                      std::clamp(static_cast<int>(255 * (1.4 - d)), 0, 255));
+    }
+  }
+  return photo;
+}
+
+bool SaveProgressiveJpeg(const QImage& picture, const QString& path) {
+  QImageWriter writer(path, "jpeg");
+  writer.setQuality(90);
+  writer.setProgressiveScanWrite(true);
+  return writer.write(picture);
+}
+
 int MakePictures(const QString& folder) {
   QDir().mkpath(folder);
-  const bool made = PhotoLike({6000, 4000}, 1).save(folder + "/photo.jpg", "jpeg", 90) &&
-                    PhotoLike({4000, 3000}, 2).save(folder + "/photo.png", "png");
+  const QImage photo6000 = PhotoLike({6000, 4000}, 1);
+  const QImage photo4000 = PhotoLike({4000, 3000}, 2);
+  const bool made = photo6000.save(folder + "/photo.jpg", "jpeg", 90) &&
+                    photo4000.save(folder + "/photo.png", "png") &&
+                    SaveProgressiveJpeg(photo6000, folder + "/progressive.jpg") &&
+                    WithAlpha(photo4000).save(folder + "/alpha.png", "png") &&
+                    SaveInterlacedPng(photo4000, folder + "/interlaced.png") &&
+                    PhotoLike({1920, 1080}, 3).save(folder + "/screen.jpg", "jpeg", 90);
   return made ? 0 : 1;
 }
 
 void EnsurePictures() {
   const QString folder = PictureFolder();
-  if (QFileInfo::exists(folder + "/photo.jpg") && QFileInfo::exists(folder + "/photo.png")) {
-    return;
-  }
+  if (QFileInfo::exists(folder + "/screen.jpg")) return;
   if (QProcess::execute(QCoreApplication::applicationFilePath(), {"--make-pictures", folder})) {
     std::fprintf(stderr, "could not make the pictures in %s\n", qPrintable(folder));
     std::exit(1);
@@ -164,26 +231,106 @@ double PeakRssMiB() {
   return static_cast<double>(usage.ru_maxrss) / 1024.0;
 }
 
-void Report(benchmark::State& state) {
-  state.counters["peak_rss_MiB"] = PeakRssMiB();
+// The page faults of the process so far that the kernel served without reading a file:
+// mostly pages of memory touched for the first time.
+double MinorFaults() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return static_cast<double>(usage.ru_minflt);
 }
+
+// Reported per step: the page faults that one picture costs.
+class FaultCount {
+ public:
+  FaultCount() : start_(MinorFaults()) {}
+  void Report(benchmark::State& state) const {
+    state.counters["peak_rss_MiB"] = PeakRssMiB();
+    state.counters["faults_per_step"] =
+        benchmark::Counter(MinorFaults() - start_, benchmark::Counter::kAvgIterations);
+  }
+
+ private:
+  double start_;
+};
 
 void BM_LoadPicture(benchmark::State& state, const char* name) {
   EnsurePictures();
   QtPictureLoader loader(kScreen);
   const std::string path = ToWindowsView(PictureFile(name));
+  benchmark::DoNotOptimize(loader.LoadPicture(path));
+  const FaultCount faults;
   for (auto _ : state) benchmark::DoNotOptimize(loader.LoadPicture(path));
-  Report(state);
+  faults.Report(state);
 }
 
 void BM_FullSizeDecode(benchmark::State& state, const char* name) {
   EnsurePictures();
   const QString path = QString::fromStdString(PictureFile(name));
+  const FaultCount faults;
   for (auto _ : state) {
     QImageReader reader(path);
     benchmark::DoNotOptimize(reader.read());
   }
-  Report(state);
+  faults.Report(state);
+}
+
+// The decode floor of a JPEG: libjpeg-turbo alone at scale 1/2 (the scale the loader
+// takes for 6000 x 4000 on this screen), rows decoded and dropped, as tjbench -scale 1/2;
+// the heap keeps its large blocks as it does in the show, so that a progressive
+// picture's coefficients are not faulted in afresh for every decode.
+void BM_JpegFloor(benchmark::State& state, const char* name) {
+  EnsurePictures();
+  KeepLargeBlocks();
+  QFile file(QString::fromStdString(PictureFile(name)));
+  if (!file.open(QIODevice::ReadOnly)) state.SkipWithError("cannot open");
+  const QByteArray bytes = file.readAll();
+  const FaultCount faults;
+  for (auto _ : state) {
+    jpeg_decompress_struct info{};
+    jpeg_error_mgr errors{};
+    info.err = jpeg_std_error(&errors);
+    jpeg_create_decompress(&info);
+    jpeg_mem_src(&info, reinterpret_cast<const unsigned char*>(bytes.constData()),
+                 static_cast<unsigned long>(bytes.size()));
+    jpeg_read_header(&info, TRUE);
+    info.out_color_space = JCS_EXT_BGRX;
+    info.scale_num = 1;
+    info.scale_denom = 2;
+    jpeg_start_decompress(&info);
+    std::vector<JSAMPLE> row(static_cast<size_t>(info.output_width) * 4);
+    JSAMPROW rows[] = {row.data()};
+    while (info.output_scanline < info.output_height) jpeg_read_scanlines(&info, rows, 1);
+    jpeg_finish_decompress(&info);
+    jpeg_destroy_decompress(&info);
+    benchmark::DoNotOptimize(row.data());
+  }
+  faults.Report(state);
+}
+
+// The decode floor of a PNG: libpng alone, every row decoded (with its interlace
+// handling) and dropped.
+void BM_PngFloor(benchmark::State& state, const char* name) {
+  EnsurePictures();
+  const std::string path = PictureFile(name);
+  const FaultCount faults;
+  for (auto _ : state) {
+    FILE* file = std::fopen(path.c_str(), "rb");
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    png_init_io(png, file);
+    png_read_info(png, info);
+    const int passes = png_set_interlace_handling(png);
+    png_read_update_info(png, info);
+    const png_uint_32 high = png_get_image_height(png, info);
+    std::vector<png_byte> row(png_get_rowbytes(png, info));
+    for (int pass = 0; pass < passes; ++pass) {
+      for (png_uint_32 y = 0; y < high; ++y) png_read_row(png, row.data(), nullptr);
+    }
+    png_destroy_read_struct(&png, &info, nullptr);
+    std::fclose(file);
+    benchmark::DoNotOptimize(row.data());
+  }
+  faults.Report(state);
 }
 
 // The show's screen: 1920 x 1080 pixels at 15 twips a pixel.
@@ -219,19 +366,53 @@ void BM_ShowPicture(benchmark::State& state, const char* name) {
   window.setPalette(QPalette(Qt::black));
   QtImageControl image(dispatch, screen, &window);
   QImage painted(kScreen, QImage::Format_RGB32);
+  ShowPicture(show, image, 1);
+  const FaultCount faults;
   for (auto _ : state) {
     ShowPicture(show, image, 1);
     window.render(&painted);
     benchmark::DoNotOptimize(painted.constBits());
   }
-  Report(state);
+  faults.Report(state);
 }
 
 BENCHMARK_CAPTURE(BM_ShowPicture, jpeg_6000x4000, "photo.jpg")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ShowPicture, progressive_jpeg_6000x4000, "progressive.jpg")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ShowPicture, jpeg_1920x1080, "screen.jpg")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_ShowPicture, png_4000x3000, "photo.png")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ShowPicture, alpha_png_4000x3000, "alpha.png")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ShowPicture, interlaced_png_4000x3000, "interlaced.png")
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_LoadPicture, jpeg_6000x4000, "photo.jpg")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_LoadPicture, png_4000x3000, "photo.png")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_FullSizeDecode, jpeg_6000x4000, "photo.jpg")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_JpegFloor, jpeg_6000x4000, "photo.jpg")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_JpegFloor, progressive_jpeg_6000x4000, "progressive.jpg")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_PngFloor, png_4000x3000, "photo.png")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_PngFloor, alpha_png_4000x3000, "alpha.png")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_PngFloor, interlaced_png_4000x3000, "interlaced.png")
+    ->Unit(benchmark::kMillisecond);
+
+// Loads each file once, as the show's first picture, and prints what came of it, how
+// long it took and the peak memory so far: for pictures made to hurt the loader.
+int LoadOnce(const QStringList& paths) {
+  QtPictureLoader loader(kScreen);
+  for (const QString& path : paths) {
+    QElapsedTimer timer;
+    timer.start();
+    std::string outcome = "shown";
+    try {
+      loader.LoadPicture(ToWindowsView(path.toStdString()));
+    } catch (const Failure& failure) {
+      outcome = "failure " + std::to_string(failure.Number());
+    }
+    std::printf("%s: %s, %lld ms, peak %.0f MiB\n", path.toLocal8Bit().constData(), outcome.c_str(),
+                static_cast<long long>(timer.elapsed()), PeakRssMiB());
+  }
+  return 0;
+}
 
 }  // namespace
 }  // namespace vistrama
@@ -241,6 +422,9 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   if (argc == 3 && std::strcmp(argv[1], "--make-pictures") == 0) {
     return vistrama::MakePictures(QString::fromLocal8Bit(argv[2]));
+  }
+  if (argc >= 3 && std::strcmp(argv[1], "--load-once") == 0) {
+    return vistrama::LoadOnce(QApplication::arguments().mid(2));
   }
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;

@@ -35,6 +35,27 @@ def jpeg_with_frame(width, height):
     return b"\xff\xd8" + dqt + sof + b"\xff\xd9"
 
 
+def progressive_jpeg(width, height, scans, components=3, hidden=False):
+    # A progressive JPEG whose scans carry no data: a DC scan of every component, then
+    # `scans - 1` AC scans of the first. With `hidden`, the frame and everything up to the
+    # scan data follows FF 00 and a length: libjpeg skips FF 00 as junk and reads on,
+    # while a marker walk takes it for a segment and jumps over the frame.
+    dqt = b"\xff\xdb" + struct.pack(">H", 67) + b"\x00" + bytes([1] * 64)
+    sof = b"\xff\xc2" + struct.pack(">HBHHB", 8 + 3 * components, 8, height, width,
+                                      components)
+    sof += b"".join(bytes([c + 1, 0x11, 0]) for c in range(components))
+    one_code = bytes([1] + [0] * 15) + b"\x00"
+    dht = (b"\xff\xc4" + struct.pack(">H", 2 + 2 * 18) + b"\x00" + one_code + b"\x10" +
+           one_code)
+    dc = (b"\xff\xda" + struct.pack(">HB", 6 + 2 * components, components) +
+          b"".join(bytes([c + 1, 0]) for c in range(components)) + b"\x00\x00\x00")
+    ac = b"\xff\xda" + struct.pack(">HB", 8, 1) + b"\x01\x00\x01\x3f\x00"
+    headers = dqt + sof + dht + dc
+    if hidden:
+        headers = b"\xff\x00" + struct.pack(">H", len(headers) + 2) + headers
+    return b"\xff\xd8" + headers + b"\x00" * 16 + ac * (scans - 1) + b"\xff\xd9"
+
+
 def gif_with_screen(width, height):
     return (b"GIF89a" + struct.pack("<HHBBB", width, height, 0, 0, 0) +
             b"\x2c" + struct.pack("<HHHHB", 0, 0, 1, 1, 0) + b"\x02\x02\x44\x01\x00\x3b")
@@ -59,6 +80,14 @@ write("huge.jpg", jpeg_with_frame(50000, 50000))
 cases.append(("huge.jpg", 481))
 write("huge.gif", gif_with_screen(65535, 65535))
 cases.append(("huge.gif", 481))
+write("hidden_progressive.jpg", progressive_jpeg(16384, 16384, 2, hidden=True))
+cases.append(("hidden_progressive.jpg", 481))
+write("hidden_cmyk.jpg", progressive_jpeg(16384, 16384, 2, components=4, hidden=True))
+cases.append(("hidden_cmyk.jpg", 481))
+write("endless_scans.jpg", progressive_jpeg(4000, 3000, 2000))
+cases.append(("endless_scans.jpg", 481))
+write("few_scans_over_many_blocks.jpg", progressive_jpeg(10000, 8000, 20, components=1))
+cases.append(("few_scans_over_many_blocks.jpg", 481))
 os.symlink("loop.jpg", os.path.join(folder, "loop.jpg"))
 cases.append(("loop.jpg", 76))
 if os.geteuid() != 0:

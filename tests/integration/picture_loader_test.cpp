@@ -162,9 +162,26 @@ QByteArray CmykJpeg(QSize size, const std::uint8_t (&inverted)[4]) {
   return jpeg;
 }
 
-// The picture as an interlaced 8-bit RGB PNG, which Qt's writer does not make.
-QByteArray InterlacedPng(const QImage& picture) {
-  const QImage rgb = picture.convertToFormat(QImage::Format_RGB888);
+// The picture as an 8-bit PNG of the given colour type (grey takes the red channel),
+// plain or interlaced, as libpng writes it.
+QByteArray LibpngEncoded(const QImage& picture, int colourType, int interlace) {
+  const bool grey = (colourType & PNG_COLOR_MASK_COLOR) == 0;
+  const bool alpha = (colourType & PNG_COLOR_MASK_ALPHA) != 0;
+  std::vector<std::vector<png_byte>> pixels(static_cast<size_t>(picture.height()));
+  for (int y = 0; y < picture.height(); ++y) {
+    for (int x = 0; x < picture.width(); ++x) {
+      const QRgb pixel = picture.pixel(x, y);
+      std::vector<png_byte>& row = pixels[static_cast<size_t>(y)];
+      if (grey) {
+        row.push_back(static_cast<png_byte>(qRed(pixel)));
+      } else {
+        row.insert(row.end(),
+                   {static_cast<png_byte>(qRed(pixel)), static_cast<png_byte>(qGreen(pixel)),
+                    static_cast<png_byte>(qBlue(pixel))});
+      }
+      if (alpha) row.push_back(static_cast<png_byte>(qAlpha(pixel)));
+    }
+  }
   QByteArray bytes;
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   png_infop info = png_create_info_struct(png);
@@ -175,16 +192,19 @@ QByteArray InterlacedPng(const QImage& picture) {
             ->append(reinterpret_cast<const char*>(data), static_cast<qsizetype>(length));
       },
       nullptr);
-  png_set_IHDR(png, info, static_cast<png_uint_32>(rgb.width()),
-               static_cast<png_uint_32>(rgb.height()), 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_ADAM7,
+  png_set_IHDR(png, info, static_cast<png_uint_32>(picture.width()),
+               static_cast<png_uint_32>(picture.height()), 8, colourType, interlace,
                PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  std::vector<png_bytep> rows(static_cast<size_t>(rgb.height()));
-  for (int y = 0; y < rgb.height(); ++y)
-    rows[static_cast<size_t>(y)] = const_cast<png_bytep>(rgb.constScanLine(y));
+  std::vector<png_bytep> rows;
+  for (std::vector<png_byte>& row : pixels) rows.push_back(row.data());
   png_set_rows(png, info, rows.data());
   png_write_png(png, info, PNG_TRANSFORM_IDENTITY, nullptr);
   png_destroy_write_struct(&png, &info);
   return bytes;
+}
+
+QByteArray InterlacedPng(const QImage& picture) {
+  return LibpngEncoded(picture, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_ADAM7);
 }
 
 // The PNG with one byte of its image data changed, which its checksum then gives away.
@@ -206,6 +226,41 @@ QByteArray WithBadHuffmanTable(QByteArray jpeg) {
   }
   EXPECT_EQ(count(1), 3);
   return jpeg;
+}
+
+QByteArray Segment(std::uint8_t code, const QByteArray& body) {
+  QByteArray segment("\xFF", 1);
+  segment.append(static_cast<char>(code));
+  segment.append(static_cast<char>((body.size() + 2) >> 8));
+  segment.append(static_cast<char>((body.size() + 2) & 0xFF));
+  return segment + body;
+}
+
+// A progressive JPEG whose scans carry no data: a DC scan of every component, then
+// `scans` - 1 AC scans of the first. With `hidden`, the frame and everything up to the
+// scan data follow FF 00 and a length: libjpeg skips FF 00 as junk and reads on, where a
+// marker walk takes them for one segment and jumps over the frame.
+QByteArray ProgressiveOfEmptyScans(std::uint16_t width, std::uint16_t height, int scans,
+                                   int components, bool hidden) {
+  const QByteArray quantisation = QByteArray(1, '\0') + QByteArray(64, '\1');
+  QByteArray frame = QByteArray(1, 8) + BigEndian32((std::uint32_t{height} << 16) | width) +
+                     QByteArray(1, static_cast<char>(components));
+  QByteArray dcScan(1, static_cast<char>(components));
+  for (int c = 1; c <= components; ++c) {
+    frame.append(static_cast<char>(c)).append('\x11').append('\0');
+    dcScan.append(static_cast<char>(c)).append('\0');
+  }
+  dcScan.append(QByteArray(3, '\0'));
+  const QByteArray oneCode = QByteArray(1, '\1') + QByteArray(16, '\0');
+  const QByteArray tables = QByteArray(1, '\0') + oneCode + QByteArray(1, '\x10') + oneCode;
+  QByteArray headers = Segment(0xDB, quantisation) + Segment(0xC2, frame) + Segment(0xC4, tables) +
+                       Segment(0xDA, dcScan);
+  if (hidden) headers = Segment(0x00, headers);
+  QByteArray jpeg = QByteArray("\xFF\xD8", 2) + headers + QByteArray(16, '\0');
+  for (int scan = 1; scan < scans; ++scan) {
+    jpeg += Segment(0xDA, QByteArray("\x01\x01\x00\x01\x3F\x00", 6));
+  }
+  return jpeg + QByteArray("\xFF\xD9", 2);
 }
 
 class PictureLoaderTest : public ::testing::Test {
@@ -286,7 +341,8 @@ INSTANTIATE_TEST_SUITE_P(
         SizeCase{"large_png", "png", {1600, 1200}, kRgb, {800, 600}, kRgb},
         SizeCase{"deep_png", "png", {1600, 1200}, QImage::Format_RGBX64, {800, 600}, kRgb},
         SizeCase{"square_png", "png", {700, 700}, kRgb, {800, 800}, kRgb},
-        SizeCase{"png_with_alpha", "png", {1600, 1200}, QImage::Format_ARGB32, {800, 600}, kArgb},
+        SizeCase{"png_with_alpha", "png", {1600, 1200}, QImage::Format_ARGB32, {800, 600}, kRgb},
+        SizeCase{"half_scale_jpeg", "jpeg", {1600, 1200}, kRgb, {800, 600}, kRgb},
         SizeCase{"grey_png", "png", {2400, 1800}, QImage::Format_Grayscale8, {800, 600}, kRgb},
         SizeCase{"palette_png", "png", {1700, 1300}, QImage::Format_Indexed8, {800, 612}, kRgb},
         SizeCase{"overflowing_bmp", "bmp", {1000, 900}, kRgb, {800, 720}, kRgb},
@@ -329,6 +385,55 @@ TEST_F(PictureLoaderTest, InterlacedPngDecodesScaled) {
   ExpectNear(pixels.pixelColor(600, 300), Qt::blue);
   ExpectNear(pixels.pixelColor(600, 10), Qt::white);
 }
+
+struct TransparentCase {
+  const char* name;
+  std::function<QByteArray(const QImage&)> encode;
+};
+
+void PrintTo(const TransparentCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class TransparentPngTest : public PictureLoaderTest,
+                           public ::testing::WithParamInterface<TransparentCase> {};
+
+// Half-transparent white over the black window is mid grey, in opaque 32-bit pixels
+// however the PNG holds its transparency.
+TEST_P(TransparentPngTest, ComposesOverBlack) {
+  QImage stored(1600, 1200, QImage::Format_ARGB32);
+  stored.fill(qRgba(255, 255, 255, 128));
+  const auto picture = Load(Write("clear.png", GetParam().encode(stored)));
+  const QImage& pixels = picture->Pixels();
+  ASSERT_EQ(pixels.size(), QSize(800, 600));
+  EXPECT_EQ(pixels.format(), kRgb);
+  ExpectNear(pixels.pixelColor(400, 300), QColor(128, 128, 128));
+  EXPECT_NEAR(pixels.pixelColor(400, 300).red(), 128, 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, TransparentPngTest,
+    ::testing::Values(
+        TransparentCase{"rgba", [](const QImage& p) { return Encoded(p, "png"); }},
+        TransparentCase{"rgba_16_bit",
+                        [](const QImage& p) {
+                          return Encoded(p.convertToFormat(QImage::Format_RGBA64), "png");
+                        }},
+        TransparentCase{"palette_with_transparency",
+                        [](const QImage& p) {
+                          return Encoded(p.convertToFormat(QImage::Format_Indexed8,
+                                                           QList<QRgb>{qRgba(255, 255, 255, 128)}),
+                                         "png");
+                        }},
+        TransparentCase{"grey_with_alpha",
+                        [](const QImage& p) {
+                          return LibpngEncoded(p, PNG_COLOR_TYPE_GRAY_ALPHA, PNG_INTERLACE_NONE);
+                        }},
+        TransparentCase{"interlaced_rgba",
+                        [](const QImage& p) {
+                          return LibpngEncoded(p, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_ADAM7);
+                        }}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PictureLoaderTest, TellsTheFormatByContentNotByName) {
   const auto picture = Load(Write("really_a_png.jpg", Encoded(Marked({30, 20}), "png")));
@@ -510,6 +615,26 @@ const FailureCase kFailureCases[] = {
      [](auto& t) { return t.Write("huge.png", PngHeader(50000, 50000, 0)); },
      FailureNumber::InvalidPicture},
     {"huge_gif_screen", [](auto& t) { return t.Write("huge.gif", Gif(50000, 50000)); },
+     FailureNumber::InvalidPicture},
+    {"progressive_frame_hidden_behind_junk",
+     [](auto& t) {
+       return t.Write("hidden.jpg", ProgressiveOfEmptyScans(16384, 16384, 2, 3, true));
+     },
+     FailureNumber::InvalidPicture},
+    {"cmyk_progressive_frame_hidden_behind_junk",
+     [](auto& t) {
+       return t.Write("hidden.jpg", ProgressiveOfEmptyScans(16384, 16384, 2, 4, true));
+     },
+     FailureNumber::InvalidPicture},
+    {"progressive_jpeg_with_endless_scans",
+     [](auto& t) {
+       return t.Write("scans.jpg", ProgressiveOfEmptyScans(4000, 3000, 2000, 3, false));
+     },
+     FailureNumber::InvalidPicture},
+    {"few_empty_scans_over_many_blocks",
+     [](auto& t) {
+       return t.Write("scans.jpg", ProgressiveOfEmptyScans(10000, 8000, 20, 1, false));
+     },
      FailureNumber::InvalidPicture},
 };
 

@@ -1,15 +1,12 @@
 #include "platform/pictures/buffers.h"
 
 #include <cstddef>
-#include <cstdlib>
 #include <limits>
 #include <memory>
 #include <mutex>
 #include <utility>
 
-#if __has_include(<sys/mman.h>)
-#include <sys/mman.h>
-#endif
+#include "platform/posix/mapped_memory.h"
 
 namespace vistrama {
 namespace {
@@ -22,25 +19,13 @@ struct Buffer {
   std::size_t bytes = 0;
 };
 
-// Pages that are all there from the start, in one call rather than one fault each.
 Buffer Take(std::size_t bytes) {
-#ifdef MAP_POPULATE
-  void* data = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE,
-                      MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
-  return data == MAP_FAILED ? Buffer{} : Buffer{data, bytes};
-#else
-  void* data = std::malloc(bytes);
+  void* data = TakeMappedMemory(bytes);
   return data == nullptr ? Buffer{} : Buffer{data, bytes};
-#endif
 }
 
 void Give(Buffer buffer) {
-  if (buffer.data == nullptr) return;
-#ifdef MAP_POPULATE
-  ::munmap(buffer.data, buffer.bytes);
-#else
-  std::free(buffer.data);
-#endif
+  GiveMappedMemory(buffer.data, buffer.bytes);
 }
 
 // The one buffer kept for the next picture. One too small for it is given back before a

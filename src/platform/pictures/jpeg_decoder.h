@@ -1,19 +1,16 @@
 #pragma once
 
-#include <QIODevice>
-#include <QImage>
-#include <QSize>
-#include <optional>
+#include "platform/pictures/picture_decoder.h"
 
 namespace vistrama {
 
-// Decodes a JPEG from the start of `file` straight to `size` (in its stored orientation),
-// as 32-bit RGB, without ever holding a larger picture: libjpeg scales while it decodes
-// the blocks, by the smallest of 1/8, 1/4, 1/2 and 1 that still gives at least `size`
-// (its fast scales: 1/2 decodes faster than 3/8), and the rows it delivers are averaged
-// down to `size` as they come. Gives nothing, and leaves `file` where it was, for a JPEG
-// that it does not decode so: CMYK, or `size` larger than the picture. Raises Invalid
-// picture for one that libjpeg refuses.
-std::optional<QImage> DecodeJpegAtSize(QIODevice& file, QSize size);
+// Decodes any JPEG (colour, grey, CMYK; baseline or progressive) with libjpeg-turbo
+// straight to the asked size, without ever holding a larger picture: libjpeg scales while
+// it decodes the blocks, by the smallest of 1/8, 1/4, 1/2 and 1 that still gives at least
+// that size (its fast scales: 1/2 decodes faster than 3/8), and the rows it delivers are
+// averaged down as they come, or decoded straight into the picture when the scale gives
+// the size exactly. The size, the coefficient memory of a progressive picture and the
+// number of scans are checked as libjpeg reads them.
+std::optional<DecodedPicture> DecodeJpeg(QIODevice& file, const DecodeSizeFor& decodeSizeFor);
 
 }  // namespace vistrama

@@ -2,10 +2,13 @@
 
 #include <png.h>
 
+#include <memory>
 #include <new>
+#include <utility>
 #include <vector>
 
 #include "platform/pictures/buffers.h"
+#include "platform/pictures/limits.h"
 #include "platform/pictures/row_scaler.h"
 #include "runtime/failure.h"
 
@@ -28,6 +31,18 @@ void ReadBytes(png_structp png, png_bytep data, png_size_t length) {
   if (file->read(reinterpret_cast<char*>(data), wanted) != wanted) png_error(png, "cut short");
 }
 
+// A transparent pixel over the black window: each colour times its opacity.
+void ComposeOverBlack(png_bytep row, png_uint_32 width) {
+  for (png_uint_32 x = 0; x < width; ++x, row += kChannels) {
+    const unsigned alpha = row[3];
+    if (alpha == 0xFF) continue;
+    row[0] = static_cast<png_byte>((row[0] * alpha + 127) / 255);
+    row[1] = static_cast<png_byte>((row[1] * alpha + 127) / 255);
+    row[2] = static_cast<png_byte>((row[2] * alpha + 127) / 255);
+    row[3] = 0xFF;
+  }
+}
+
 // The reader and what it reads from; destroyed whatever way decoding ends.
 class PngReader {
  public:
@@ -44,11 +59,11 @@ class PngReader {
   PngReader(const PngReader&) = delete;
   PngReader& operator=(const PngReader&) = delete;
 
-  // Reads the header and asks for 8-bit BGRX rows; false when this PNG is not decoded
-  // here.
-  bool Prepare(QSize size) {
+  // Reads the header, checks it against the limits and asks for 8-bit BGRA rows.
+  QSize ReadHeader() {
     if (setjmp(png_jmpbuf(png_)) != 0) Raise(FailureNumber::InvalidPicture);
-    return PrepareSteps(size);
+    ReadHeaderSteps();
+    return Stored();
   }
 
   QSize Stored() const {
@@ -56,63 +71,110 @@ class PngReader {
                  static_cast<int>(png_get_image_height(png_, info_)));
   }
 
-  // Decodes every row into `scaler` through `row`; raises Invalid picture when libpng
-  // fails.
-  void Decode(RowScaler& scaler, png_bytep row) {
+  bool Transparent() const { return transparent_; }
+
+  bool Interlaced() const { return interlaced_; }
+
+  // Decodes every row into `pixels`, through `scaler` unless they have the same size;
+  // raises Invalid picture when libpng fails. `rows` holds a row for the scaler, or for
+  // an interlaced picture one pointer a row into `whole`, the picture at its stored size.
+  void Decode(QImage& pixels, RowScaler& scaler, std::vector<png_bytep>& rows) {
     if (setjmp(png_jmpbuf(png_)) != 0) Raise(FailureNumber::InvalidPicture);
-    DecodeSteps(scaler, row);
+    if (interlaced_) {
+      DecodeInterlaced(pixels, scaler, rows.data());
+    } else {
+      DecodeRows(pixels, scaler, rows.front());
+    }
   }
 
  private:
-  bool PrepareSteps(QSize size) {
+  void ReadHeaderSteps() {
     png_read_info(png_, info_);
-    const int type = png_get_color_type(png_, info_);
-    if ((type & PNG_COLOR_MASK_ALPHA) != 0 || png_get_valid(png_, info_, PNG_INFO_tRNS) != 0 ||
-        png_get_interlace_type(png_, info_) != PNG_INTERLACE_NONE) {
-      return false;
-    }
     const QSize stored = Stored();
-    if (stored.width() < size.width() || stored.height() < size.height()) return false;
-    if (png_get_bit_depth(png_, info_) == 16) png_set_strip_16(png_);
-    if (type == PNG_COLOR_TYPE_PALETTE) png_set_palette_to_rgb(png_);
-    if (type == PNG_COLOR_TYPE_GRAY) {
-      png_set_expand_gray_1_2_4_to_8(png_);
-      png_set_gray_to_rgb(png_);
+    const qint64 pixels = qint64{stored.width()} * stored.height();
+    interlaced_ = png_get_interlace_type(png_, info_) != PNG_INTERLACE_NONE;
+    if (pixels <= 0 || pixels > kMostPicturePixels ||
+        (interlaced_ && pixels * kChannels > kMostDecoderBytes)) {
+      png_error(png_, "over the limits");
     }
+    const int type = png_get_color_type(png_, info_);
+    transparent_ = (type & PNG_COLOR_MASK_ALPHA) != 0 || png_get_valid(png_, info_, PNG_INFO_tRNS);
+    png_set_expand(png_);
+    png_set_scale_16(png_);
+    if ((type & PNG_COLOR_MASK_COLOR) == 0) png_set_gray_to_rgb(png_);
     png_set_bgr(png_);
-    png_set_filler(png_, 0xFF, PNG_FILLER_AFTER);
+    if (!transparent_) png_set_filler(png_, 0xFF, PNG_FILLER_AFTER);
+    if (interlaced_) png_set_interlace_handling(png_);
     png_read_update_info(png_, info_);
-    return png_get_rowbytes(png_, info_) == static_cast<size_t>(stored.width()) * kChannels;
+    if (png_get_rowbytes(png_, info_) != static_cast<size_t>(stored.width()) * kChannels) {
+      png_error(png_, "unexpected row layout");
+    }
   }
 
-  void DecodeSteps(RowScaler& scaler, png_bytep row) {
+  void Hand(QImage& pixels, RowScaler& scaler, png_bytep row) const {
+    if (transparent_) ComposeOverBlack(row, png_get_image_width(png_, info_));
+    if (pixels.size() != Stored()) scaler.AddRow(row);
+  }
+
+  void DecodeRows(QImage& pixels, RowScaler& scaler, png_bytep spare) {
+    const bool direct = pixels.size() == Stored();
     const png_uint_32 rows = png_get_image_height(png_, info_);
     for (png_uint_32 y = 0; y < rows; ++y) {
+      png_bytep row = direct ? pixels.scanLine(static_cast<int>(y)) : spare;
       png_read_row(png_, row, nullptr);
-      scaler.AddRow(row);
+      Hand(pixels, scaler, row);
     }
+    png_read_end(png_, nullptr);
+  }
+
+  // libpng fills in the rows pass by pass; they are whole only after the last.
+  void DecodeInterlaced(QImage& pixels, RowScaler& scaler, png_bytepp rows) {
+    png_read_image(png_, rows);
+    png_read_end(png_, nullptr);
+    const png_uint_32 high = png_get_image_height(png_, info_);
+    for (png_uint_32 y = 0; y < high; ++y) Hand(pixels, scaler, rows[y]);
   }
 
   png_structp png_;
   png_infop info_;
+  bool transparent_ = false;
+  bool interlaced_ = false;
 };
+
+// The rows libpng writes: one spare row, straight into the picture's own rows, or for an
+// interlaced picture that is scaled rows into `whole`, which the heap keeps for the next
+// picture.
+std::vector<png_bytep> RowsFor(const PngReader& reader, QImage& pixels,
+                               std::unique_ptr<png_byte[]>& whole) {
+  const QSize stored = reader.Stored();
+  const auto rowBytes = static_cast<size_t>(stored.width()) * kChannels;
+  const bool direct = pixels.size() == stored;
+  if (!reader.Interlaced()) {
+    if (!direct) whole.reset(new png_byte[rowBytes]);
+    return {whole.get()};
+  }
+  std::vector<png_bytep> rows(static_cast<size_t>(stored.height()));
+  if (!direct) whole.reset(new png_byte[rowBytes * rows.size()]);
+  for (size_t y = 0; y < rows.size(); ++y) {
+    rows[y] = direct ? pixels.scanLine(static_cast<int>(y)) : whole.get() + y * rowBytes;
+  }
+  return rows;
+}
 
 }  // namespace
 
-std::optional<QImage> DecodePngAtSize(QIODevice& file, QSize size) {
-  const qint64 resume = file.pos();
+std::optional<DecodedPicture> DecodePng(QIODevice& file, const DecodeSizeFor& decodeSizeFor) {
   if (!file.seek(0)) Raise(FailureNumber::InvalidPicture);
   PngReader reader(file);
-  if (!reader.Prepare(size)) {
-    if (!file.seek(resume)) Raise(FailureNumber::InvalidPicture);
-    return std::nullopt;
-  }
+  const QSize stored = reader.ReadHeader();
+  const QSize size = decodeSizeFor(stored);
   QImage pixels = RecycledImage(size, QImage::Format_RGB32);
   if (pixels.isNull()) throw std::bad_alloc();
-  std::vector<png_byte> row(static_cast<size_t>(reader.Stored().width()) * kChannels);
-  RowScaler scaler(reader.Stored(), pixels);
-  reader.Decode(scaler, row.data());
-  return pixels;
+  RowScaler scaler(stored, pixels);
+  std::unique_ptr<png_byte[]> whole;
+  std::vector<png_bytep> rows = RowsFor(reader, pixels, whole);
+  reader.Decode(pixels, scaler, rows);
+  return DecodedPicture{stored, std::move(pixels)};
 }
 
 }  // namespace vistrama

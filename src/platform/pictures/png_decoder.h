@@ -1,17 +1,15 @@
 #pragma once
 
-#include <QIODevice>
-#include <QImage>
-#include <QSize>
-#include <optional>
+#include "platform/pictures/picture_decoder.h"
 
 namespace vistrama {
 
-// Decodes an opaque PNG from the start of `file` straight to `size`, as 32-bit RGB,
-// without ever holding a larger picture: the rows that libpng delivers are averaged down
-// to `size` as they come. Gives nothing, and leaves `file` where it was, for a PNG that
-// it does not decode so: one with transparency, an interlaced one, or `size` larger than
-// the picture. Raises Invalid picture for one that libpng refuses (cut short, damaged).
-std::optional<QImage> DecodePngAtSize(QIODevice& file, QSize size);
+// Decodes any PNG (colour, grey, palette, 1 to 16 bits, with or without transparency,
+// plain or interlaced) with libpng straight to the asked size: the rows libpng delivers
+// are brought to 8-bit BGRX, composed over black where they are transparent, and
+// averaged down as they come, or written straight into the picture when it has the
+// stored size. An interlaced PNG comes whole only after its last pass, so it is gathered
+// at its stored size first, within the decoder's memory limit.
+std::optional<DecodedPicture> DecodePng(QIODevice& file, const DecodeSizeFor& decodeSizeFor);
 
 }  // namespace vistrama

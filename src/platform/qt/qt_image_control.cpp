@@ -4,26 +4,18 @@
 #include <QPainter>
 #include <QTextDocument>
 #include <QWindow>
-#include <algorithm>
-#include <cmath>
 #include <utility>
 
+#include "platform/pictures/fit.h"
 #include "platform/qt/qt_picture.h"
 #include "platform/qt/virtual_keys.h"
 
 namespace vistrama {
 namespace {
 
-constexpr double kLargestSide = QWIDGETSIZE_MAX;
-
-// Twips become whole pixels only here, half up, within what a widget can hold.
-int Whole(double pixels) {
-  return static_cast<int>(std::floor(std::clamp(pixels, -kLargestSide, kLargestSide) + 0.5));
-}
-
 QRect Scaled(QRect rect, double factor) {
-  return QRect(Whole(rect.x() * factor), Whole(rect.y() * factor), Whole(rect.width() * factor),
-               Whole(rect.height() * factor));
+  return QRect(WholePixels(rect.x() * factor), WholePixels(rect.y() * factor),
+               WholePixels(rect.width() * factor), WholePixels(rect.height() * factor));
 }
 
 }  // namespace
@@ -94,10 +86,11 @@ void QtImageControl::TakeNaturalSize() {
 }
 
 QRect QtImageControl::DeviceRect() const {
-  const double tx = screen_.TwipsPerPixelX();
-  const double ty = screen_.TwipsPerPixelY();
-  return QRect(Whole(left_ / tx), Whole(top_ / ty), std::max(0, Whole(width_ / tx)),
-               std::max(0, Whole(height_ / ty)));
+  const ScreenTwips screen{screen_.Width(), screen_.Height(), screen_.TwipsPerPixelX(),
+                           screen_.TwipsPerPixelY()};
+  return QRect(QPoint(WholePixels(left_ / double{screen.twipsPerPixelX}),
+                      WholePixels(top_ / double{screen.twipsPerPixelY})),
+               DeviceSize(width_, height_, screen));
 }
 
 void QtImageControl::Place() {
@@ -163,8 +156,8 @@ const QtImageControl::ScaledPart& QtImageControl::Rescaled(const QtPicture& pict
         QRectF(visible.x() * sx, visible.y() * sy, visible.width() * sx, visible.height() * sy)
             .toAlignedRect() &
         pixels.rect();
-    offset = QPoint(Whole(source.x() / sx), Whole(source.y() / sy));
-    const QSize size(Whole(source.width() / sx), Whole(source.height() / sy));
+    offset = QPoint(WholePixels(source.x() / sx), WholePixels(source.y() / sy));
+    const QSize size(WholePixels(source.width() / sx), WholePixels(source.height() / sy));
     drawn = pixels.copy(source).scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
   }
   scaled_ = ScaledPart{drawnSize, visible, std::move(drawn), offset};

@@ -2,19 +2,19 @@
 
 #include <QFile>
 #include <QImageReader>
+#include <algorithm>
 #include <optional>
 #include <utility>
 
 #include "platform/host_paths.h"
+#include "platform/pictures/decoder_table.h"
 #include "platform/pictures/file.h"
-#include "platform/pictures/fit.h"
 #include "platform/pictures/format.h"
-#include "platform/pictures/jpeg_decoder.h"
 #include "platform/pictures/jpeg_layout.h"
 #include "platform/pictures/limits.h"
 #include "platform/pictures/orientation.h"
-#include "platform/pictures/png_decoder.h"
 #include "platform/pictures/scaling.h"
+#include "platform/posix/heap.h"
 #include "platform/qt/qt_picture.h"
 #include "runtime/failure.h"
 
@@ -37,101 +37,99 @@ void RequirePlausibleSize(QSize size) {
 }
 
 // A JPEG that is cut short decodes without complaint, the missing part grey; its markers
-// tell it, and they tell how much memory a progressive JPEG will hold.
-void RequireSoundJpeg(QIODevice& file) {
+// tell it.
+void RequireCompleteJpeg(QIODevice& file) {
   const JpegLayout layout = ReadJpegLayout(file);
   if (!layout.complete || layout.coefficientBytes > kMostDecoderBytes) RaiseInvalidPicture();
 }
 
-// Qt decodes JPEG (scaled while its blocks are decoded) and 32-bit PNG (averaged down row
-// by row) straight to a smaller size, and other pictures whole.
-bool DecodesScaled(QImageReader& reader) {
-  if (reader.format() == "jpeg") return true;
-  const QImage::Format format = reader.imageFormat();
-  return reader.format() == "png" &&
-         (format == QImage::Format_RGB32 || format == QImage::Format_ARGB32);
-}
-
-// Scaling comes before the orientation is applied, so that only the small picture turns.
-class PictureDecoder {
+// Pixels are decoded at the size they are drawn at, and turned upright once they are
+// that small. A picture that the show draws larger than it is (a square one that is
+// fitted to the screen's width) is decoded whole and scaled up once.
+class PictureReading {
  public:
-  PictureDecoder(QIODevice& file, const QByteArray& format, QSize screenPixels)
-      : file_(file), reader_(&file, format), screen_(screenPixels) {
-    reader_.setDecideFormatFromContent(format.isEmpty());
-    reader_.setAutoTransform(false);
-    transformation_ = reader_.transformation();
+  PictureReading(QIODevice& file, QByteArray format, const ScreenTwips& screen)
+      : file_(file), format_(std::move(format)), screen_(screen) {
+    QImageReader reader(&file_, format_);
+    reader.setDecideFormatFromContent(format_.isEmpty());
+    transformation_ = reader.transformation();
+    if (!file_.seek(0)) RaiseInvalidPicture();
   }
 
   std::shared_ptr<const QtPicture> Decode() {
-    if (reader_.format() == "jpeg" || reader_.format() == "png") {
-      if (auto picture = DecodeDirect()) return picture;
+    if (const PictureDecoder decode = DecoderFor(format_)) {
+      const DecodeSizeFor decodeSizeFor = [this](QSize stored) {
+        RequirePlausibleSize(stored);
+        return StoredDecodeSize(Turned(stored, turned())).boundedTo(stored);
+      };
+      if (std::optional<DecodedPicture> decoded = decode(file_, decodeSizeFor)) {
+        return Finish(std::move(decoded->pixels), Turned(decoded->stored, turned()));
+      }
     }
-    if (DecodesScaled(reader_)) return DecodeScaled();
-    if (reader_.size().isValid()) RequirePlausibleSize(reader_.size());
-    QImage stored = Read();
-    RequirePlausibleSize(stored.size());
-    const QSize natural = Turned(stored.size(), IsTurned(transformation_));
-    return Finish(std::move(stored), natural);
+    return DecodeWithQt();
   }
 
  private:
-  // libjpeg-turbo and libpng decode most JPEG and PNG pictures straight to the drawn size,
-  // a row at a time; the others go to Qt.
-  std::shared_ptr<const QtPicture> DecodeDirect() {
-    const QSize stored = reader_.size();
-    RequirePlausibleSize(stored);
-    const QSize natural = Turned(stored, IsTurned(transformation_));
-    const QSize drawn = Turned(DrawnPictureSize(natural, screen_), IsTurned(transformation_));
-    std::optional<QImage> pixels =
-        reader_.format() == "jpeg" ? DecodeJpegAtSize(file_, drawn) : DecodePngAtSize(file_, drawn);
-    if (!pixels) return nullptr;
-    return Finish(std::move(*pixels), natural);
+  bool turned() const { return IsTurned(transformation_); }
+
+  // The drawn size in the stored orientation. A side that the show draws zero pixels
+  // wide (a strip far longer than the screen) is decoded one pixel wide: nothing of it
+  // is drawn.
+  QSize StoredDecodeSize(QSize natural) const {
+    const QSize drawn = DrawnPictureSize(natural, screen_);
+    return Turned(QSize(std::max(1, drawn.width()), std::max(1, drawn.height())), turned());
   }
 
-  std::shared_ptr<const QtPicture> DecodeScaled() {
-    const QSize stored = reader_.size();
-    RequirePlausibleSize(stored);
-    const QSize natural = Turned(stored, IsTurned(transformation_));
-    const QSize drawn = Turned(DrawnPictureSize(natural, screen_), IsTurned(transformation_));
-    if (drawn != stored) reader_.setScaledSize(drawn);
-    return Finish(Read(), natural);
-  }
-
-  QImage Read() {
-    QImage stored = reader_.read();
+  std::shared_ptr<const QtPicture> DecodeWithQt() {
+    QImageReader reader(&file_, format_);
+    reader.setDecideFormatFromContent(format_.isEmpty());
+    reader.setAutoTransform(false);
+    if (reader.size().isValid()) RequirePlausibleSize(reader.size());
+    QImage stored = reader.read();
     if (stored.isNull()) RaiseInvalidPicture();
-    return stored;
+    RequirePlausibleSize(stored.size());
+    const QSize natural = Turned(stored.size(), turned());
+    return Finish(std::move(stored), natural);
   }
 
   std::shared_ptr<const QtPicture> Finish(QImage stored, QSize natural) {
-    const QSize drawn = Turned(DrawnPictureSize(natural, screen_), IsTurned(transformation_));
-    QImage pixels = Upright(ScaledForScreen(std::move(stored), drawn), transformation_);
+    QImage pixels =
+        Upright(ScaledForScreen(std::move(stored), StoredDecodeSize(natural)), transformation_);
     return std::make_shared<const QtPicture>(natural, std::move(pixels));
   }
 
   QIODevice& file_;
-  QImageReader reader_;
-  QSize screen_;
+  QByteArray format_;
+  const ScreenTwips& screen_;
   QImageIOHandler::Transformations transformation_;
 };
 
-std::shared_ptr<const QtPicture> LoadFromHost(const std::string& hostPath, QSize screenPixels) {
+std::shared_ptr<const QtPicture> LoadFromHost(const std::string& hostPath,
+                                              const ScreenTwips& screen) {
   const std::unique_ptr<QFile> file = OpenPictureFile(hostPath);
   if (file->size() == 0) RaiseInvalidPicture();
-  const QByteArray format = PictureFormatOf(*file);
-  if (format == "jpeg") RequireSoundJpeg(*file);
-  return PictureDecoder(*file, format, screenPixels).Decode();
+  QByteArray format = PictureFormatOf(*file);
+  if (format == "jpeg") RequireCompleteJpeg(*file);
+  return PictureReading(*file, std::move(format), screen).Decode();
 }
 
 }  // namespace
 
-QtPictureLoader::QtPictureLoader(QSize screenPixels) : screenPixels_(screenPixels) {
+QtPictureLoader::QtPictureLoader(const Screen& screen)
+    : QtPictureLoader(ScreenTwips{screen.Width(), screen.Height(), screen.TwipsPerPixelX(),
+                                  screen.TwipsPerPixelY()}) {}
+
+QtPictureLoader::QtPictureLoader(QSize screenPixels)
+    : QtPictureLoader(ScreenOfPixels(screenPixels)) {}
+
+QtPictureLoader::QtPictureLoader(ScreenTwips screen) : screen_(screen) {
   QImageReader::setAllocationLimit(kAllocationLimitMiB);
+  KeepLargeBlocks();
 }
 
 std::shared_ptr<const Picture> QtPictureLoader::LoadPicture(const std::string& path) {
   try {
-    return LoadFromHost(ToHostPath(path), screenPixels_);
+    return LoadFromHost(ToHostPath(path), screen_);
   } catch (...) {
     throw CurrentFailure();
   }

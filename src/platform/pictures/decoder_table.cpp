@@ -1,0 +1,35 @@
+#include "platform/pictures/decoder_table.h"
+
+#include <array>
+#include <string_view>
+
+#include "platform/pictures/jpeg_decoder.h"
+#include "platform/pictures/png_decoder.h"
+
+namespace vistrama {
+namespace {
+
+struct DecoderEntry {
+  std::string_view format;
+  PictureDecoder decode;
+};
+
+// One line a format: its name and its decoder.
+constexpr std::array kDecoders{
+    DecoderEntry{"jpeg", DecodeJpeg},
+    DecoderEntry{"png", DecodePng},
+};
+
+}  // namespace
+
+PictureDecoder DecoderFor(const QByteArray& format) {
+  for (const DecoderEntry& entry : kDecoders) {
+    if (QByteArrayView(entry.format.data(), static_cast<qsizetype>(entry.format.size())) ==
+        format) {
+      return entry.decode;
+    }
+  }
+  return nullptr;
+}
+
+}  // namespace vistrama

@@ -1,0 +1,29 @@
+#include "platform/posix/mapped_memory.h"
+
+#include <sys/mman.h>
+
+#include <cstdlib>
+
+namespace vistrama {
+
+void* TakeMappedMemory(std::size_t bytes) {
+#ifdef MAP_POPULATE
+  void* data = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE,
+                      MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
+  return data == MAP_FAILED ? nullptr : data;
+#else
+  return std::malloc(bytes);
+#endif
+}
+
+void GiveMappedMemory(void* data, std::size_t bytes) {
+  if (data == nullptr) return;
+#ifdef MAP_POPULATE
+  ::munmap(data, bytes);
+#else
+  static_cast<void>(bytes);
+  std::free(data);
+#endif
+}
+
+}  // namespace vistrama
