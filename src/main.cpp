@@ -2,7 +2,6 @@
 // files, the Qt window system) and wires it to the show and to frmMain. Another
 // platform's entry point does the same with its own platform objects, in the same order.
 #include <QApplication>
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -39,11 +38,6 @@ std::string NoDisplay() {
   return vistrama::UnreachableDisplay();
 }
 
-QSize DevicePixels(const vistrama::Screen& screen) {
-  return QSize(static_cast<int>(std::lround(screen.Width() / screen.TwipsPerPixelX())),
-               static_cast<int>(std::lround(screen.Height() / screen.TwipsPerPixelY())));
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -69,7 +63,7 @@ int main(int argc, char** argv) {
   FileTextFiles files(process.Presented());
   QtDialogs dialogs;
   QtScreen screen;
-  QtPictureLoader pictures(DevicePixels(screen));
+  QtPictureLoader pictures(screen);
   const std::unique_ptr<mdlAPI::Api> api = MakeSystemApi();
   Show show{ShowState{}, Platform{process, dialogs, files, pictures, screen, *api}};
 

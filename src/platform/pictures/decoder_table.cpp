@@ -3,8 +3,11 @@
 #include <array>
 #include <string_view>
 
+#include "platform/pictures/gif_decoder.h"
 #include "platform/pictures/jpeg_decoder.h"
 #include "platform/pictures/png_decoder.h"
+#include "platform/pictures/tiff_decoder.h"
+#include "platform/pictures/webp_decoder.h"
 
 namespace vistrama {
 namespace {
@@ -16,8 +19,9 @@ struct DecoderEntry {
 
 // One line a format: its name and its decoder.
 constexpr std::array kDecoders{
-    DecoderEntry{"jpeg", DecodeJpeg},
-    DecoderEntry{"png", DecodePng},
+    DecoderEntry{"jpeg", DecodeJpeg}, DecoderEntry{"png", DecodePng},
+    DecoderEntry{"webp", DecodeWebp}, DecoderEntry{"tiff", DecodeTiff},
+    DecoderEntry{"gif", DecodeGif},
 };
 
 }  // namespace

@@ -8,7 +8,7 @@
 namespace vistrama {
 
 std::unique_ptr<QFile> OpenPictureFile(const std::string& hostPath) {
-  const int fd = OpenRegularFile(hostPath);
+  const int fd = OpenRegularFileDescriptor(hostPath);
   auto file = std::make_unique<QFile>();
   if (!file->open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
     ::close(fd);

@@ -6,11 +6,9 @@
 
 namespace vistrama {
 
-// Opens the picture file at a host path for reading. Raises File not found for a missing
-// file in an existing folder, Path not found when a folder on the way is missing or is
-// no folder, or the path cannot be followed (a loop of symbolic links, a name too long),
-// Permission denied, and Path/File access error for a folder or anything else that is
-// not a plain file.
+// Opens the picture file at a host path for reading. Only a regular file opens; the
+// failures are those of opening an index file (platform/posix/errno_failures.h), a name
+// too long among them giving Bad file name or number.
 std::unique_ptr<QFile> OpenPictureFile(const std::string& hostPath);
 
 }  // namespace vistrama

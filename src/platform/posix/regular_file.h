@@ -4,12 +4,11 @@
 
 namespace vistrama {
 
-// Opens the plain file at a host path for reading, without blocking, and gives its
-// descriptor, which the caller closes. Raises File not found for a missing file in an
-// existing folder, Path not found when a folder on the way is missing or is no folder,
-// or the path cannot be followed (a loop of symbolic links, a name too long), Permission
-// denied, and Path/File access error for a folder or anything else that is not a plain
-// file.
-int OpenRegularFile(const std::string& hostPath);
+// Opens the file at a host path for reading and gives its descriptor, which the caller
+// closes. Only a regular file opens: a folder, a device, a named pipe or a socket is
+// refused with Path/File access error, and nothing waits on a pipe that no one writes or
+// a device that never ends. A file that will not open raises the failure that fits
+// (errno_failures.h). OpenRegularFile (platform/regular_file.h) reads through it.
+int OpenRegularFileDescriptor(const std::string& hostPath);
 
 }  // namespace vistrama
