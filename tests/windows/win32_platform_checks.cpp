@@ -1,7 +1,7 @@
 // Checks of the Win32 platform's rules on their inputs, run under Wine: how the argument
-// is cut from a command line, the program's folder, the drawn size of a picture, EXIF
-// orientation, and what the WIC loader makes of real and broken files. Prints each
-// failed check and exits non-zero when any failed.
+// is cut from a command line, the program's folder, the drawn size of a picture, twips
+// per pixel at each DPI, EXIF orientation, and what the WIC loader makes of real and
+// broken files. Prints each failed check and exits non-zero when any failed.
 #include <windows.h>
 
 #include <cstdint>
@@ -13,6 +13,7 @@
 
 #include "platform/win32/gui/picture_geometry.h"
 #include "platform/win32/gui/wic_picture_loader.h"
+#include "platform/win32/gui/win32_screen.h"
 #include "platform/win32/wide_text.h"
 #include "platform/win32/win32_process.h"
 #include "runtime/failure.h"
@@ -67,6 +68,17 @@ void CheckDrawnSizes() {
   for (const auto& c : cases) {
     Check(DrawnPictureSize(c.natural, screen) == c.drawn,
           "drawn size of " + std::to_string(c.natural.wide) + "x" + std::to_string(c.natural.high));
+  }
+}
+
+// Twips per pixel follow the monitor's DPI: 15 at 96 DPI, 10 at 144.
+void CheckTwipsPerPixel() {
+  const struct {
+    unsigned dpi;
+    float twips;
+  } cases[] = {{96, 15.0f}, {120, 12.0f}, {144, 10.0f}, {192, 7.5f}};
+  for (const auto& c : cases) {
+    Check(TwipsPerPixelAt(c.dpi) == c.twips, "twips per pixel at " + std::to_string(c.dpi));
   }
 }
 
@@ -166,6 +178,7 @@ int wmain(int argc, wchar_t** argv) {
   CheckArguments();
   CheckFolders();
   CheckDrawnSizes();
+  CheckTwipsPerPixel();
   CheckOrientations();
   CheckLoader(argv[1]);
   std::printf("%s: %d failed\n", failures == 0 ? "ok" : "FAIL", failures);

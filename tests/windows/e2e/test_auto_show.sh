@@ -3,13 +3,14 @@
 
 win_make_picture red.png 400 300 '#FF0000' '#FFFFFF'
 win_make_picture green.png 400 300 '#00FF00' '#FFFFFF'
-win_write_index auto "True,1,True,1," red.png green.png
+win_write_index auto "True,2,True,1," red.png green.png
 
+# The screen is watched from the start, so that the first picture is seen however long
+# the window takes to appear.
 win_start_show 'C:\tests\auto.vtm'
-win_wait_show_window
 seen=
 last=
-for ((i = 0; i < 200; i++)); do
+for ((i = 0; i < 600; i++)); do
   kill -0 "$SHOW_PID" 2>/dev/null || break
   import -window root "$WIN_TMP/auto.png" 2>/dev/null || continue
   colour=$(win_pixel "$WIN_TMP/auto.png" 400 300)
@@ -19,7 +20,7 @@ for ((i = 0; i < 200; i++)); do
   fi
   sleep 0.1
 done
-win_expect_exit 0
+win_expect_exit 0 30
 [[ "$seen" == "#FF0000 #00FF00 #FF0000 #00FF00 " ]] ||
   win_fail "the pictures came as $seen, not red, green, red, green"
 win_pass "the automatic show starts over once and ends after the last picture"

@@ -61,6 +61,9 @@ win_key Return
 win_wait_no_window "^#32770"
 win_pass "T and L take their answers, and P's summary shows them"
 
+# Esc closes the box as it goes down, and its release reaches the show.
+win_key j
+win_wait_window '^#32770 ' >/dev/null
 win_key Escape
 win_expect_exit 0
-win_pass "Esc ends the show"
+win_pass "Esc in a prompt closes it and ends the show"

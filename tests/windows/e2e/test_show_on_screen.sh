@@ -61,3 +61,11 @@ win_expect_pixels "400 300 #FF0000"
 win_key Up
 win_expect_exit 0
 win_pass "a step before the first picture ends the show"
+
+win_write_index margins "False,3,False,0," small.png small.png small.png
+win_start_show 'C:\tests\margins.vtm'
+win_wait_show_window
+win_expect_pixels "400 300 #FF00FF"
+win_click 50 50 1 2
+win_expect_exit 0
+win_pass "a double-click on the black margin ends the show"
