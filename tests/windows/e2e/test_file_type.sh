@@ -22,10 +22,17 @@ win_key Escape
 win_wait_no_window '^VistramaForm'
 win_pass "opening an index file through the shell starts its show"
 
-wine "$WIN_PROBE" run '"C:\Vistrama\Vistrama.exe" "C:\tests\opened.vtm"' >/dev/null 2>&1 ||
+# Names in Chinese reach the files through UTF-16 all the way, and an index written in
+# Big5 on a Traditional Chinese system gives its caption as written.
+win_make_picture 綠.png 400 300 '#00FF00' '#FFFFFF'
+printf 'False,3,False,0,\r\n\\tests\\pictures,\r\n綠.png,"綠色的圖"\r\n' |
+  iconv -f UTF-8 -t BIG5 >"$WIN_TESTS/展示.vtm"
+wine "$WIN_PROBE" run '"C:\Vistrama\Vistrama.exe" "C:\tests\展示.vtm"' >/dev/null 2>&1 ||
   win_fail "the launcher could not start the program"
 win_wait_show_window
-win_expect_pixels "400 300 #0000FF"
+win_expect_pixels "400 300 #00FF00"
+xdotool mousemove 400 300
+win_wait_window '^tooltips_class32 \| 綠色的圖 \|' >/dev/null
 win_key Escape
 win_wait_no_window '^VistramaForm'
-win_pass "the shell's quoted command line opens the show it names"
+win_pass "the shell's quoted command line opens the show it names, Chinese names and all"
