@@ -13,6 +13,8 @@
 namespace vistrama {
 namespace {
 
+// The standard arrow (IDC_ARROW, which names it for the narrow call only).
+constexpr WORD kArrowCursor = 32512;
 constexpr const wchar_t* kClassName = L"VistramaImage";
 
 void RegisterClassOnce(HINSTANCE instance, WNDPROC procedure) {
@@ -22,7 +24,7 @@ void RegisterClassOnce(HINSTANCE instance, WNDPROC procedure) {
   windowClass.style = CS_DBLCLKS;
   windowClass.lpfnWndProc = procedure;
   windowClass.hInstance = instance;
-  windowClass.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512));
+  windowClass.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(kArrowCursor));
   windowClass.lpszClassName = kClassName;
   RegisterClassExW(&windowClass);
 }

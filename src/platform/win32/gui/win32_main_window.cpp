@@ -9,6 +9,8 @@
 namespace vistrama {
 namespace {
 
+// The standard arrow (IDC_ARROW, which names it for the narrow call only).
+constexpr WORD kArrowCursor = 32512;
 constexpr const wchar_t* kClassName = L"VistramaForm";
 constexpr UINT kFirstOnScreen = WM_APP + 1;
 constexpr int kProgramIcon = 1;
@@ -27,7 +29,7 @@ void RegisterClassOnce(HINSTANCE instance, WNDPROC procedure) {
   windowClass.hIconSm = static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(kProgramIcon),
                                                       IMAGE_ICON, GetSystemMetrics(SM_CXSMICON),
                                                       GetSystemMetrics(SM_CYSMICON), 0));
-  windowClass.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512));
+  windowClass.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(kArrowCursor));
   windowClass.lpszClassName = kClassName;
   RegisterClassExW(&windowClass);
 }
