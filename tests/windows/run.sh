@@ -1,19 +1,31 @@
 #!/usr/bin/env bash
-# Cross-builds file type registration for Windows with mingw-w64 and runs it under Wine:
-# it registers into Wine's registry with the real registry calls and reads every value
-# back. Exits non-zero when anything fails. Installs the compiler, Wine and the
+# The Windows side under Wine. Cross-builds Vistrama.exe and its zip with mingw-w64 from
+# the top-level project, and the test programs of this folder; then, in one fresh Wine
+# prefix on a private X server of 800 x 600 without a window manager:
+#   - the Win32 platform's rules on their inputs (win32_platform_checks.exe),
+#   - the end-to-end tests e2e/test_*.sh of the real program, unpacked from its zip,
+#   - file type registration with the real registry calls (register_under_wine.exe).
+# An argument runs only the end-to-end tests whose names match it (run.sh commands).
+# Exits non-zero when anything fails. Installs the compiler, Wine, the X tools and the
 # Traditional Chinese locale (for code page 950) when they are missing.
 set -euo pipefail
 
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 root=$(cd "$here/../.." && pwd)
-build=${VISTRAMA_MINGW_BUILD:-$root/build-mingw}
+tests_build=${VISTRAMA_MINGW_BUILD:-$root/build-mingw}
+program_build=${VISTRAMA_WINDOWS_BUILD:-$root/build-windows}
 
 install_missing() {
   local packages=()
   command -v x86_64-w64-mingw32-g++-posix >/dev/null || packages+=(g++-mingw-w64-x86-64-posix)
+  command -v x86_64-w64-mingw32-windres >/dev/null || packages+=(binutils-mingw-w64-x86-64)
   command -v wine >/dev/null || packages+=(wine wine64)
   command -v cmake >/dev/null || packages+=(cmake make)
+  command -v python3 >/dev/null || packages+=(python3)
+  command -v Xvfb >/dev/null || packages+=(xvfb)
+  command -v xdotool >/dev/null || packages+=(xdotool)
+  command -v xwininfo >/dev/null || packages+=(x11-utils)
+  [ -x /usr/bin/import ] || packages+=(imagemagick)
   command -v localedef >/dev/null && [ -d /usr/share/i18n/locales ] || packages+=(locales)
   [ ${#packages[@]} -eq 0 ] && return
   echo "installing ${packages[*]}"
@@ -22,7 +34,8 @@ install_missing() {
 }
 
 # Wine takes its ANSI code page from the locale: zh_TW gives 950, in which the file
-# type's description has the byte count that Windows gives it in Taiwan.
+# type's description has the byte count that Windows gives it in Taiwan, and Chinese
+# glyphs for the boxes.
 choose_locale() {
   if ! locale -a 2>/dev/null | grep -qix 'zh_TW.utf8'; then
     localedef -i zh_TW -f UTF-8 zh_TW.UTF-8 2>/dev/null || true
@@ -30,27 +43,87 @@ choose_locale() {
   if locale -a 2>/dev/null | grep -qix 'zh_TW.utf8'; then
     export LANG=zh_TW.UTF-8 LC_ALL=zh_TW.UTF-8 VISTRAMA_EXPECT_CODE_PAGE=950
   else
-    echo "note: no zh_TW.UTF-8 locale; the description is checked in Wine's default code page"
+    echo "note: no zh_TW.UTF-8 locale; Wine runs in its default code page"
     export LANG=C.UTF-8 LC_ALL=C.UTF-8
   fi
 }
 
-install_missing
-choose_locale
+build() {
+  local launcher=()
+  command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+  cmake -S "$root" -B "$program_build" -G "Unix Makefiles" "${launcher[@]}" \
+    -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64.cmake" -DCMAKE_BUILD_TYPE=Release >/dev/null
+  cmake --build "$program_build" -j2
+  cmake -S "$here" -B "$tests_build" -G "Unix Makefiles" "${launcher[@]}" \
+    -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64.cmake" -DCMAKE_BUILD_TYPE=Release >/dev/null
+  cmake --build "$tests_build" -j2
+}
 
-cmake -S "$here" -B "$build" -G "Unix Makefiles" \
-  -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64.cmake" -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$build" -j2
+xvfb_pid=
+start_x() {
+  local display_file="$WIN_TMP/display" i
+  Xvfb -displayfd 9 -screen 0 800x600x24 -nolisten tcp -noreset 9>"$display_file" \
+    >"$WIN_TMP/xvfb.log" 2>&1 &
+  xvfb_pid=$!
+  for ((i = 0; i < 100; i++)); do
+    if [[ -s "$display_file" ]]; then
+      export DISPLAY=":$(tr -d '[:space:]' <"$display_file")"
+      return 0
+    fi
+    sleep 0.1
+  done
+  echo "Xvfb did not start" >&2
+  return 1
+}
 
-prefix=$(mktemp -d "${TMPDIR:-/tmp}/vistrama-wine-XXXXXX")
-export WINEPREFIX=$prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-unset DISPLAY WAYLAND_DISPLAY
 cleanup() {
   timeout 30 wineserver -k 2>/dev/null || true
-  rm -rf "$prefix"
+  [[ -n "$xvfb_pid" ]] && kill "$xvfb_pid" 2>/dev/null
+  rm -rf "$WIN_TMP"
 }
-trap cleanup EXIT
 
-# The first start of a prefix builds it and takes a while; no window is needed.
-timeout 300 wineboot -i 2>/dev/null
-timeout 120 wine "$build/register_under_wine.exe" 2> >(grep -v -e wine32 -e multiarch -e 'i386' >&2)
+# One fresh prefix: built once (about 15 s), with boxes that keep their captions without
+# a window manager, and a wineserver that stays, so that each start takes a moment.
+prepare_prefix() {
+  export WINEPREFIX="$WIN_TMP/prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+  mkdir -p "$WINEPREFIX"
+  wineserver -p
+  timeout 300 wineboot -i >/dev/null 2>&1
+  wine reg add 'HKCU\Software\Wine\X11 Driver' /v Decorated /d N /f >/dev/null 2>&1
+  mkdir -p "$WINEPREFIX/drive_c/scratch"
+  (cd "$WINEPREFIX/drive_c" && cmake -E tar xf "$program_build/Vistrama.zip")
+}
+
+quiet_wine() { "$@" 2> >(grep -v -e wine32 -e multiarch -e 'i386' >&2); }
+
+install_missing
+choose_locale
+build
+
+WIN_TMP=$(mktemp -d "${TMPDIR:-/tmp}/vistrama-wine-XXXXXX")
+export WIN_TMP WIN_PROBE="$tests_build/wine_probe.exe"
+unset WAYLAND_DISPLAY
+trap cleanup EXIT
+trap 'echo "run.sh: failed at line $LINENO" >&2' ERR
+started=$(date +%s)
+start_x
+prepare_prefix
+
+failed=()
+echo "== Win32 platform checks"
+quiet_wine timeout 120 wine "$tests_build/win32_platform_checks.exe" 'C:\scratch' ||
+  failed+=(win32_platform_checks)
+for script in "$here"/e2e/test_${1:-*}.sh; do
+  echo "== $(basename "$script" .sh)"
+  (source "$here/e2e/lib.sh" && source "$script") || failed+=("$(basename "$script" .sh)")
+done
+# Registration last: it writes the file type for a program of its own folder.
+echo "== registration"
+quiet_wine timeout 120 wine "$tests_build/register_under_wine.exe" || failed+=(registration)
+
+echo "Windows suite: $(($(date +%s) - started)) s under Wine"
+if [ ${#failed[@]} -gt 0 ]; then
+  echo "failed: ${failed[*]}"
+  exit 1
+fi
+echo "all Windows tests passed"

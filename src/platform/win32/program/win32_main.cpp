@@ -1,0 +1,61 @@
+#include <windows.h>
+
+#include <commctrl.h>
+#include <objbase.h>
+
+#include "platform/file_text_files.h"
+#include "platform/qt/event_dispatch.h"
+#include "platform/win32/gui/wic_picture_loader.h"
+#include "platform/win32/gui/win32_dialogs.h"
+#include "platform/win32/gui/win32_image_control.h"
+#include "platform/win32/gui/win32_main_window.h"
+#include "platform/win32/gui/win32_screen.h"
+#include "platform/win32/gui/win32_timer_control.h"
+#include "platform/win32/program/system_api_instance.h"
+#include "platform/win32/win32_process.h"
+#include "show/show.h"
+#include "window/frm_main.h"
+
+namespace {
+
+// Runs the window's messages until the window closes.
+int RunMessages() {
+  MSG message;
+  while (GetMessageW(&message, nullptr, 0, 0) > 0) {
+    TranslateMessage(&message);
+    DispatchMessageW(&message);
+  }
+  return static_cast<int>(message.wParam);
+}
+
+}  // namespace
+
+int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
+  using namespace vistrama;
+  CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+  const INITCOMMONCONTROLSEX controls{sizeof(INITCOMMONCONTROLSEX), ICC_WIN95_CLASSES};
+  InitCommonControlsEx(&controls);
+
+  Win32Process process;
+  FileTextFiles files;
+  Win32Dialogs dialogs(instance);
+  Win32Screen screen;
+  WicPictureLoader pictures(PixelSize{screen.PixelsWide(), screen.PixelsHigh()});
+  static Show show{ShowState{}, Platform{process, dialogs, files, pictures, screen, SystemApi()}};
+
+  EventDispatch dispatch(dialogs, [&process](ExitStatus status) { process.EndProgram(status); });
+  Win32MainWindow frmMain(dispatch, screen, instance);
+  Win32TimerControl showTimer(instance, [&dispatch] { dispatch.RunTick(); });
+  // However short the interval, the first picture is on the screen before a tick
+  // replaces it.
+  showTimer.Hold();
+  frmMain.WhenFirstOnScreen([&showTimer] { showTimer.Release(); });
+  Win32ImageControl slideImage(dispatch, screen, frmMain, instance);
+  dialogs.SetOwner(frmMain.Handle());
+
+  FrmMain handlers(show, frmMain, slideImage, showTimer);
+  dispatch.SetHandlers(handlers);
+  dispatch.RunLoad();
+  frmMain.ShowOverScreen();
+  process.EndProgram(static_cast<ExitStatus>(RunMessages()));
+}

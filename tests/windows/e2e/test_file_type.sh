@@ -1,0 +1,38 @@
+# The file type end to end: the first start registers ".vtm" with the shell; an index
+# file opened through the shell, and the shell's exact command line, start its show.
+
+win_make_picture blue.png 400 300 '#0000FF' '#FFFFFF'
+win_write_index opened "False,3,False,0," blue.png
+
+win_start_show 'C:\tests\opened.vtm'
+win_wait_show_window
+win_key Escape
+win_expect_exit 0
+
+command=$(wine reg query 'HKCR\VistramaIndexFile\shell\open\command' /ve 2>/dev/null | tr -d '\r')
+grep -qF '"C:\Vistrama\Vistrama.exe" "%1"' <<<"$command" ||
+  win_fail "the open command reads: $command"
+win_pass "the first start registered the open command"
+
+wine "$WIN_PROBE" open 'C:\tests\opened.vtm' >/dev/null 2>&1 || win_fail "the shell did not open the file"
+SHOW_PID=
+win_wait_show_window
+win_expect_pixels "400 300 #0000FF"
+win_key Escape
+win_wait_no_window '^VistramaForm'
+win_pass "opening an index file through the shell starts its show"
+
+# Names in Chinese reach the files through UTF-16 all the way, and an index written in
+# Big5 on a Traditional Chinese system gives its caption as written.
+win_make_picture 綠.png 400 300 '#00FF00' '#FFFFFF'
+printf 'False,3,False,0,\r\n\\tests\\pictures,\r\n綠.png,"綠色的圖"\r\n' |
+  iconv -f UTF-8 -t BIG5 >"$WIN_TESTS/展示.vtm"
+wine "$WIN_PROBE" run '"C:\Vistrama\Vistrama.exe" "C:\tests\展示.vtm"' >/dev/null 2>&1 ||
+  win_fail "the launcher could not start the program"
+win_wait_show_window
+win_expect_pixels "400 300 #00FF00"
+xdotool mousemove 400 300
+win_wait_window '^tooltips_class32 \| 綠色的圖 \|' >/dev/null
+win_key Escape
+win_wait_no_window '^VistramaForm'
+win_pass "the shell's quoted command line opens the show it names, Chinese names and all"

@@ -1,0 +1,100 @@
+// A test-only helper that runs inside Wine beside Vistrama.exe:
+//   wine_probe windows        prints every visible top-level window, one a line:
+//                             class, title and the texts of its child windows
+//   wine_probe run LINE       starts a process with LINE as its exact command line
+//   wine_probe open PATH      opens PATH as the shell does (ShellExecuteW, verb "open")
+// Texts come out as UTF-8.
+#include <windows.h>
+
+#include <shellapi.h>
+
+#include <string>
+
+namespace {
+
+std::string Utf8(const std::wstring& wide) {
+  if (wide.empty()) return {};
+  const int size = static_cast<int>(wide.size());
+  const int length =
+      WideCharToMultiByte(CP_UTF8, 0, wide.data(), size, nullptr, 0, nullptr, nullptr);
+  std::string text(static_cast<std::size_t>(length), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, wide.data(), size, text.data(), length, nullptr, nullptr);
+  return text;
+}
+
+void Print(const std::string& text) {
+  DWORD written = 0;
+  WriteFile(GetStdHandle(STD_OUTPUT_HANDLE), text.data(), static_cast<DWORD>(text.size()), &written,
+            nullptr);
+}
+
+// A window's text with its line breaks shown as "\n", so that one window is one line.
+// A tooltip tells the length of its text only by WM_GETTEXT itself.
+std::wstring TextOf(HWND window) {
+  std::wstring text(4096, L'\0');
+  text.resize(static_cast<std::size_t>(
+      SendMessageW(window, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()))));
+  std::wstring shown;
+  for (const wchar_t c : text) {
+    if (c == L'\r') continue;
+    shown += c == L'\n' ? std::wstring(L"\\n") : std::wstring(1, c);
+  }
+  return shown;
+}
+
+std::wstring ClassOf(HWND window) {
+  wchar_t name[256] = {};
+  GetClassNameW(window, name, 256);
+  return name;
+}
+
+BOOL CALLBACK PrintChild(HWND child, LPARAM line) {
+  if (!IsWindowVisible(child)) return TRUE;
+  const std::wstring text = TextOf(child);
+  if (!text.empty()) *reinterpret_cast<std::wstring*>(line) += L" | " + text;
+  return TRUE;
+}
+
+BOOL CALLBACK PrintWindow(HWND window, LPARAM) {
+  if (!IsWindowVisible(window)) return TRUE;
+  RECT rect;
+  GetWindowRect(window, &rect);
+  std::wstring line = ClassOf(window) + L" | " + TextOf(window) + L" | " +
+                      std::to_wstring(rect.left) + L"," + std::to_wstring(rect.top) + L"," +
+                      std::to_wstring(rect.right - rect.left) + L"x" +
+                      std::to_wstring(rect.bottom - rect.top);
+  EnumChildWindows(window, &PrintChild, reinterpret_cast<LPARAM>(&line));
+  Print(Utf8(line) + "\n");
+  return TRUE;
+}
+
+int Run(const wchar_t* commandLine) {
+  std::wstring line = commandLine;
+  STARTUPINFOW startup{};
+  startup.cb = sizeof(startup);
+  PROCESS_INFORMATION process{};
+  if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                      &process)) {
+    return 1;
+  }
+  CloseHandle(process.hThread);
+  CloseHandle(process.hProcess);
+  return 0;
+}
+
+int Open(const wchar_t* path) {
+  const auto result = reinterpret_cast<INT_PTR>(
+      ShellExecuteW(nullptr, L"open", path, nullptr, nullptr, SW_SHOWNORMAL));
+  return result > 32 ? 0 : 1;
+}
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv) {
+  const std::wstring command = argc > 1 ? argv[1] : L"";
+  if (command == L"windows") return EnumWindows(&PrintWindow, 0) ? 0 : 1;
+  if (command == L"run" && argc == 3) return Run(argv[2]);
+  if (command == L"open" && argc == 3) return Open(argv[2]);
+  Print("usage: wine_probe windows | run COMMAND-LINE | open PATH\n");
+  return 2;
+}
