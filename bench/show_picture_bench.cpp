@@ -46,7 +46,7 @@
 #include "doubles/show_fixture.h"
 #include "platform/host_paths.h"
 #include "platform/posix/heap.h"
-#include "platform/qt/event_dispatch.h"
+#include "platform/event_dispatch.h"
 #include "platform/qt/qt_image_control.h"
 #include "platform/qt/qt_picture_loader.h"
 #include "runtime/failure.h"

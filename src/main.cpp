@@ -11,7 +11,7 @@
 #include "platform/file_text_files.h"
 #include "platform/posix/posix_process.h"
 #include "platform/qt/display_reach.h"
-#include "platform/qt/event_dispatch.h"
+#include "platform/event_dispatch.h"
 #include "platform/qt/qt_dialogs.h"
 #include "platform/qt/qt_image_control.h"
 #include "platform/qt/qt_main_window.h"

@@ -13,9 +13,9 @@ namespace {
 constexpr const char* kDefaultIndexName = "Index.vtm";
 constexpr std::string_view kBackslash = "\\";
 
-// Steps 4 to 7: the path of the index file from the command-line argument and the
-// program's folder. A path with a drive letter is taken as it stands (without its
-// surrounding quotes); any other argument is relative to the program's folder.
+// The path of the index file from the command-line argument and the program's folder. A path with a
+// drive letter is taken as it stands (without its surrounding quotes); any other argument is
+// relative to the program's folder.
 void LocateIndexFile(ShowState& state, const std::string& argument, const std::string& folder) {
   std::string candidate;
   if (CharAt(argument, 2) == ":" || CharAt(argument, 3) == ":") {

@@ -6,8 +6,8 @@
 namespace vistrama {
 namespace {
 
-// Steps 6 and later work in double precision, left to right; a new Width or Height is
-// rounded to single precision when it is assigned.
+// The measuring and fitting arithmetic works in double precision, left to right; a new
+// Width or Height is rounded to single precision when it is assigned to the control.
 void MeasurePicture(ShowState& state, const ImageControl& image, const Screen& screen) {
   const double tx = screen.TwipsPerPixelX();
   state.PicturePixelsWide = DoubleToInt32(image.Width() / tx);

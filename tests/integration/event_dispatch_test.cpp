@@ -1,4 +1,4 @@
-#include "platform/qt/event_dispatch.h"
+#include "platform/event_dispatch.h"
 
 #include <gtest/gtest.h>
 

@@ -10,6 +10,7 @@
 #include <functional>
 
 #include "platform/qt/copyable_message_box.h"
+#include "platform/standard_error.h"
 
 namespace vistrama {
 namespace {

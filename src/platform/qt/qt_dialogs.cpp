@@ -5,6 +5,7 @@
 #include <QTimer>
 
 #include "platform/qt/copyable_message_box.h"
+#include "platform/standard_error.h"
 
 namespace vistrama {
 namespace {
@@ -77,11 +78,6 @@ std::string QtDialogs::InputBox(const std::string& prompt, const std::string& ti
 
 void QtDialogs::ShowStandardError(const Failure& failure) {
   MsgBox(StandardErrorText(failure), kMsgBoxCritical, kStandardErrorTitle);
-}
-
-std::string StandardErrorText(const Failure& failure) {
-  return "Run-time error '" + std::to_string(failure.Number()) + "':\r\n\r\n" +
-         failure.Description();
 }
 
 }  // namespace vistrama

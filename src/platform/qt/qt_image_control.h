@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/qt/event_dispatch.h"
+#include "platform/event_dispatch.h"
 #include "platform/window_system.h"
 
 namespace vistrama {

@@ -3,7 +3,7 @@
 #include <QWidget>
 #include <functional>
 
-#include "platform/qt/event_dispatch.h"
+#include "platform/event_dispatch.h"
 #include "platform/window_system.h"
 
 namespace vistrama {

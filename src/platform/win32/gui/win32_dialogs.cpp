@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "platform/standard_error.h"
 #include "platform/win32/gui/input_box_template.h"
 #include "platform/win32/wide_text.h"
 
@@ -92,11 +93,6 @@ std::string Win32Dialogs::InputBox(const std::string& prompt, const std::string&
 
 void Win32Dialogs::ShowStandardError(const Failure& failure) {
   MsgBox(StandardErrorText(failure), kMsgBoxCritical, kStandardErrorTitle);
-}
-
-std::string StandardErrorText(const Failure& failure) {
-  return "Run-time error '" + std::to_string(failure.Number()) + "':\r\n\r\n" +
-         failure.Description();
 }
 
 }  // namespace vistrama

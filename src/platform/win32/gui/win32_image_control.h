@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/qt/event_dispatch.h"
+#include "platform/event_dispatch.h"
 #include "platform/win32/gui/win32_main_window.h"
 #include "platform/window_system.h"
 

@@ -4,7 +4,7 @@
 
 #include <functional>
 
-#include "platform/qt/event_dispatch.h"
+#include "platform/event_dispatch.h"
 #include "platform/window_system.h"
 
 namespace vistrama {
