@@ -44,9 +44,9 @@
 #include <vector>
 
 #include "doubles/show_fixture.h"
+#include "platform/event_dispatch.h"
 #include "platform/host_paths.h"
 #include "platform/posix/heap.h"
-#include "platform/event_dispatch.h"
 #include "platform/qt/qt_image_control.h"
 #include "platform/qt/qt_picture_loader.h"
 #include "runtime/failure.h"

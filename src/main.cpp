@@ -8,10 +8,10 @@
 #include <string>
 
 #include "platform/command_line.h"
+#include "platform/event_dispatch.h"
 #include "platform/file_text_files.h"
 #include "platform/posix/posix_process.h"
 #include "platform/qt/display_reach.h"
-#include "platform/event_dispatch.h"
 #include "platform/qt/qt_dialogs.h"
 #include "platform/qt/qt_image_control.h"
 #include "platform/qt/qt_main_window.h"

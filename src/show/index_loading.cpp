@@ -95,7 +95,7 @@ std::string IndexErrorReport(const ShowState& state, const Failure& failure) {
 
 void LoadIndexFile(Show& show) {
   ShowState& state = show.State;
-  Process& process = show.platform.process;
+  Process& process = show.Services.process;
   try {
     const std::string folder = process.ProgramFolder();
     state.DrivePrefix = std::string(FirstChars(folder, 2));
@@ -106,13 +106,13 @@ void LoadIndexFile(Show& show) {
     state.DirHasPictures = kFalse;
     state.LoopsDone = 0;
     LocateIndexFile(state, process.CommandLineArgument(), folder);
-    const auto input = show.platform.files.OpenForInput(state.IndexFileName);
+    const auto input = show.Services.files.OpenForInput(state.IndexFileName);
     ReadHeader(state, *input);
     ReadRecords(state, *input);
     FinishCatalogue(state);
   } catch (const std::exception&) {
     const Failure failure = CurrentFailure();
-    show.platform.dialogs.MsgBox(IndexErrorReport(state, failure), kMsgBoxCritical,
+    show.Services.dialogs.MsgBox(IndexErrorReport(state, failure), kMsgBoxCritical,
                                  "Error Message");
     process.EndProgram(ExitStatus::IndexFileRefused);
   }

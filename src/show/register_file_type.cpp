@@ -75,13 +75,13 @@ void WriteKey(mdlAPI::Api& api, HKEY& handle, const RegistryKey& key) {
 }  // namespace
 
 void RegisterFileType(Show& show) {
-  mdlAPI::Api& api = show.platform.api;
+  mdlAPI::Api& api = show.Services.api;
   HKEY handle = 0;
   if (api.RegOpenKeyA(mdlAPI::HKEY_CLASSES_ROOT, Utf8ToAnsi(".vtm"), handle) ==
       mdlAPI::ERROR_SUCCESS) {
     return;
   }
-  const std::string folder = show.platform.process.ProgramFolder();
+  const std::string folder = show.Services.process.ProgramFolder();
   if (api.GetDriveTypeA(Utf8ToAnsi(FirstChars(folder, 3))) != mdlAPI::DRIVE_FIXED) return;
   for (const RegistryKey& key : FileTypeEntries(folder)) WriteKey(api, handle, key);
 }

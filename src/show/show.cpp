@@ -5,7 +5,7 @@
 namespace vistrama {
 
 void EndProgram(Show& show) {
-  show.platform.process.EndProgram(ExitStatus::Normal);
+  show.Services.process.EndProgram(ExitStatus::Normal);
   // A platform whose end returned would let the show run on past its end.
   std::terminate();
 }

@@ -25,7 +25,7 @@ struct Platform {
 // The show module: the process-wide ShowState and the services its procedures reach.
 struct Show {
   ShowState State;
-  Platform platform;
+  Platform Services;
 };
 
 // Ends the program at once; nothing after the call runs.

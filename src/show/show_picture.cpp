@@ -59,10 +59,10 @@ void FitToScreen(ShowState& state, ImageControl& image, const Screen& screen) {
 
 void ShowPicture(Show& show, ImageControl& image, std::int32_t n) {
   ShowState& state = show.State;
-  const Screen& screen = show.platform.screen;
+  const Screen& screen = show.Services.screen;
   image.SetStretch(false);
   const std::string path = PicturePath(show, NarrowToInt16(n));
-  image.SetPicture(show.platform.pictures.LoadPicture(path));
+  image.SetPicture(show.Services.pictures.LoadPicture(path));
   image.SetToolTipText(state.PictureTips(n));
   image.SetVisible(false);
   MeasurePicture(state, image, screen);

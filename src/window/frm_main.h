@@ -15,7 +15,7 @@ namespace vistrama {
 class FrmMain final : public FormEvents {
  public:
   FrmMain(Show& show, FormWindow& form, ImageControl& slideImage, TimerControl& showTimer)
-      : show_(show), form_(form), SlideImage(slideImage), ShowTimer(showTimer) {}
+      : ShowModule(show), Form(form), SlideImage(slideImage), ShowTimer(showTimer) {}
 
   void Form_Load() override;
   void Form_KeyUp(std::int16_t& keyCode, std::int16_t shift) override;
@@ -43,8 +43,8 @@ class FrmMain final : public FormEvents {
   void StepBy(std::int32_t delta);
   void PictureForButton(std::int16_t button);
 
-  Show& show_;
-  FormWindow& form_;
+  Show& ShowModule;
+  FormWindow& Form;
   ImageControl& SlideImage;
   TimerControl& ShowTimer;
 };

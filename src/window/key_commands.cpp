@@ -39,8 +39,8 @@ void FrmMain::RunKeyCommand(std::int16_t keyCode) {
 }
 
 void FrmMain::JumpToPicture() {
-  AskPictureIndex(show_);
-  ShowPicture(show_, SlideImage, show_.State.CurrentIndex);
+  AskPictureIndex(ShowModule);
+  ShowPicture(ShowModule, SlideImage, ShowModule.State.CurrentIndex);
 }
 
 void FrmMain::PauseShow() {
@@ -60,7 +60,7 @@ void FrmMain::NextPicture() {
 }
 
 void FrmMain::EndShow() {
-  EndProgram(show_);
+  EndProgram(ShowModule);
 }
 
 }  // namespace vistrama

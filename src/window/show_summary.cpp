@@ -34,8 +34,8 @@ std::string SummaryText(Show& show, bool timerWasEnabled, std::int32_t timerInte
 void FrmMain::ShowSummary() {
   const bool wasEnabled = ShowTimer.Enabled();
   ShowTimer.SetEnabled(false);
-  const std::string text = SummaryText(show_, wasEnabled, ShowTimer.Interval());
-  if (show_.platform.dialogs.MsgBox(text, kMsgBoxInformation, texts::kSummaryTitle) ==
+  const std::string text = SummaryText(ShowModule, wasEnabled, ShowTimer.Interval());
+  if (ShowModule.Services.dialogs.MsgBox(text, kMsgBoxInformation, texts::kSummaryTitle) ==
       kMsgBoxResultOk) {
     ShowTimer.SetEnabled(wasEnabled);
   }

@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "doubles/show_fixture.h"
+#include "platform/event_dispatch.h"
 #include "platform/host_paths.h"
 #include "platform/pictures/fit.h"
-#include "platform/event_dispatch.h"
 #include "platform/qt/qt_image_control.h"
 #include "platform/qt/qt_picture.h"
 #include "platform/qt/qt_picture_loader.h"

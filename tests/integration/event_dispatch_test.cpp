@@ -7,19 +7,21 @@
 #include <ostream>
 #include <stdexcept>
 
-#include "window_system_doubles.h"
+#include "doubles/fake_dialogs.h"
+#include "doubles/fake_window.h"
+#include "doubles/recording_events.h"
 
 namespace vistrama {
 namespace {
 
-using testing::DialogsDouble;
+using testing::FakeDialogs;
 using testing::RecordingEvents;
 
 class EventDispatchTest : public ::testing::Test {
  protected:
   EventDispatchTest() { dispatch.SetHandlers(events); }
 
-  DialogsDouble dialogs;
+  FakeDialogs dialogs;
   RecordingEvents events;
   std::optional<ExitStatus> exitStatus;
   EventDispatch dispatch{dialogs, [this](ExitStatus status) { exitStatus = status; }};
@@ -28,7 +30,7 @@ class EventDispatchTest : public ::testing::Test {
 TEST_F(EventDispatchTest, RunsTheHandlerAndGoesOn) {
   dispatch.Run([](FormEvents& handlers) { handlers.Form_DblClick(); });
   EXPECT_EQ(events.calls, std::vector<std::string>{"Form_DblClick"});
-  EXPECT_TRUE(dialogs.reported.empty());
+  EXPECT_TRUE(dialogs.standardErrors.empty());
   EXPECT_FALSE(exitStatus);
 }
 
@@ -48,9 +50,9 @@ class EscapingFailureTest : public EventDispatchTest,
 
 TEST_P(EscapingFailureTest, ShowsTheStandardErrorAndEnds) {
   dispatch.Run([](FormEvents&) { GetParam().raise(); });
-  ASSERT_EQ(dialogs.reported.size(), 1u);
-  EXPECT_EQ(dialogs.reported[0].Number(), GetParam().number);
-  EXPECT_EQ(dialogs.reported[0].Description(), GetParam().description);
+  ASSERT_EQ(dialogs.standardErrors.size(), 1u);
+  EXPECT_EQ(dialogs.standardErrors[0].Number(), GetParam().number);
+  EXPECT_EQ(dialogs.standardErrors[0].Description(), GetParam().description);
   EXPECT_EQ(exitStatus, ExitStatus::UnhandledFailure);
 }
 
@@ -71,8 +73,8 @@ TEST_F(EventDispatchTest, LoadFailureIsReportedLikeAnyOther) {
   } failingLoad;
   dispatch.SetHandlers(failingLoad);
   dispatch.RunLoad();
-  ASSERT_EQ(dialogs.reported.size(), 1u);
-  EXPECT_EQ(dialogs.reported[0].Number(), 481);
+  ASSERT_EQ(dialogs.standardErrors.size(), 1u);
+  EXPECT_EQ(dialogs.standardErrors[0].Number(), 481);
   EXPECT_EQ(exitStatus, ExitStatus::UnhandledFailure);
 }
 
@@ -89,7 +91,7 @@ TEST_F(EventDispatchTest, EventsAfterAnEscapedFailureAreDropped) {
   dispatch.RunTick();
   dispatch.Run([](FormEvents& handlers) { handlers.Form_DblClick(); });
   EXPECT_EQ(events.calls, std::vector<std::string>{"Form_Load"});
-  EXPECT_EQ(dialogs.reported.size(), 1u);
+  EXPECT_EQ(dialogs.standardErrors.size(), 1u);
 }
 
 }  // namespace

@@ -9,18 +9,20 @@
 #include <QWindow>
 #include <memory>
 
+#include "doubles/fake_dialogs.h"
+#include "doubles/fake_window.h"
+#include "doubles/recording_events.h"
 #include "platform/qt/qt_picture.h"
 #include "run_events.h"
-#include "window_system_doubles.h"
 
 namespace vistrama {
 namespace {
 
-using testing::DialogsDouble;
-using testing::PictureDouble;
+using testing::FakeDialogs;
+using testing::FakePicture;
+using testing::FakeScreen;
 using testing::RecordingEvents;
 using testing::RunEventsUntil;
-using testing::ScreenDouble;
 
 // The image on a black 800 x 600 window, as the show has it.
 class QtImageControlTest : public ::testing::Test {
@@ -53,9 +55,9 @@ class QtImageControlTest : public ::testing::Test {
     QApplication::sendEvent(&image, &event);
   }
 
-  ScreenDouble screen;
+  FakeScreen screen;
   RecordingEvents events;
-  DialogsDouble dialogs;
+  FakeDialogs dialogs;
   EventDispatch dispatch{dialogs, [](ExitStatus) {}};
   QWidget window;
   QtImageControl image{dispatch, screen, &window};
@@ -103,7 +105,7 @@ TEST_F(QtImageControlTest, WithStretchOffTakesThePicturesNaturalSize) {
     int wide, high;
   };
   for (const Case c : {Case{400, 300}, Case{600, 1000}, Case{800, 601}, Case{1, 1}}) {
-    image.SetPicture(std::make_shared<PictureDouble>(c.wide, c.high));
+    image.SetPicture(std::make_shared<FakePicture>(c.wide, c.high, ""));
     EXPECT_EQ(image.Width(), 15.0f * c.wide);
     EXPECT_EQ(image.Height(), 15.0f * c.high);
   }
@@ -113,13 +115,13 @@ TEST_F(QtImageControlTest, WithStretchOnKeepsItsSize) {
   image.SetStretch(true);
   image.SetWidth(5400);
   image.SetHeight(9000);
-  image.SetPicture(std::make_shared<PictureDouble>(400, 300));
+  image.SetPicture(std::make_shared<FakePicture>(400, 300, ""));
   EXPECT_EQ(image.Width(), 5400.0f);
   EXPECT_EQ(image.Height(), 9000.0f);
 }
 
 TEST_F(QtImageControlTest, StretchTurnedOffReturnsToTheNaturalSize) {
-  image.SetPicture(std::make_shared<PictureDouble>(1600, 1200));
+  image.SetPicture(std::make_shared<FakePicture>(1600, 1200, ""));
   image.SetStretch(true);
   image.SetWidth(12000);
   image.SetHeight(9000);

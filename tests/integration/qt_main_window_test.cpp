@@ -7,17 +7,19 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 
+#include "doubles/fake_dialogs.h"
+#include "doubles/fake_window.h"
+#include "doubles/recording_events.h"
 #include "run_events.h"
-#include "window_system_doubles.h"
 
 namespace vistrama {
 namespace {
 
-using testing::DialogsDouble;
+using testing::FakeDialogs;
+using testing::FakeScreen;
 using testing::RecordingEvents;
 using testing::RunEventsFor;
 using testing::RunEventsUntil;
-using testing::ScreenDouble;
 
 class QtMainWindowTest : public ::testing::Test {
  protected:
@@ -39,9 +41,9 @@ class QtMainWindowTest : public ::testing::Test {
     QApplication::sendEvent(&window, &event);
   }
 
-  ScreenDouble screen;
+  FakeScreen screen;
   RecordingEvents events;
-  DialogsDouble dialogs;
+  FakeDialogs dialogs;
   EventDispatch dispatch{dialogs, [](ExitStatus) {}};
   QtMainWindow window{dispatch, screen};
 };

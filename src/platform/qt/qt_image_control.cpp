@@ -13,6 +13,10 @@
 namespace vistrama {
 namespace {
 
+// The size the control has when it is created, as designed.
+constexpr float kDesignWidth = 972;
+constexpr float kDesignHeight = 372;
+
 QRect Scaled(QRect rect, double factor) {
   return QRect(WholePixels(rect.x() * factor), WholePixels(rect.y() * factor),
                WholePixels(rect.width() * factor), WholePixels(rect.height() * factor));
@@ -21,28 +25,11 @@ QRect Scaled(QRect rect, double factor) {
 }  // namespace
 
 QtImageControl::QtImageControl(EventDispatch& dispatch, const Screen& screen, QWidget* parent)
-    : QWidget(parent), dispatch_(dispatch), screen_(screen) {
+    : QWidget(parent),
+      PlacedInTwips(kDesignWidth, kDesignHeight),
+      dispatch_(dispatch),
+      screen_(screen) {
   setFocusPolicy(Qt::NoFocus);
-  Place();
-}
-
-void QtImageControl::SetTop(float twips) {
-  top_ = twips;
-  Place();
-}
-
-void QtImageControl::SetLeft(float twips) {
-  left_ = twips;
-  Place();
-}
-
-void QtImageControl::SetWidth(float twips) {
-  width_ = twips;
-  Place();
-}
-
-void QtImageControl::SetHeight(float twips) {
-  height_ = twips;
   Place();
 }
 

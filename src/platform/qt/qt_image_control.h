@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/event_dispatch.h"
+#include "platform/placed_in_twips.h"
 #include "platform/window_system.h"
 
 namespace vistrama {
@@ -23,18 +24,10 @@ class QtPicture;
 // the screen, it paints at once, so that every picture is seen however soon the next
 // one follows. Created with its design-time values: at 0, 0, 972 x 372 twips, no
 // picture, Stretch off, visible, no tooltip.
-class QtImageControl final : public QWidget, public ImageControl {
+class QtImageControl final : public QWidget, public PlacedInTwips<ImageControl> {
  public:
   QtImageControl(EventDispatch& dispatch, const Screen& screen, QWidget* parent);
 
-  float Width() const override { return width_; }
-  float Height() const override { return height_; }
-  float Top() const override { return top_; }
-  float Left() const override { return left_; }
-  void SetTop(float twips) override;
-  void SetLeft(float twips) override;
-  void SetWidth(float twips) override;
-  void SetHeight(float twips) override;
   bool Stretch() const override { return stretch_; }
   void SetStretch(bool stretch) override;
   std::shared_ptr<const Picture> GetPicture() const override { return picture_; }
@@ -63,7 +56,7 @@ class QtImageControl final : public QWidget, public ImageControl {
   };
 
   void TakeNaturalSize();
-  void Place();
+  void Place() override;
   QSize DrawnSize() const;
   QRect VisiblePart(QSize drawnSize) const;
   const ScaledPart& Rescaled(const QtPicture& picture, QSize drawnSize, QRect visible);
@@ -72,10 +65,6 @@ class QtImageControl final : public QWidget, public ImageControl {
 
   EventDispatch& dispatch_;
   const Screen& screen_;
-  float top_ = 0;
-  float left_ = 0;
-  float width_ = 972;
-  float height_ = 372;
   bool stretch_ = false;
   bool visible_ = true;
   std::shared_ptr<const Picture> picture_;

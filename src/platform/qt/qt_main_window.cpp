@@ -1,4 +1,5 @@
 #include "platform/qt/qt_main_window.h"
+#include "platform/pictures/fit.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -16,18 +17,18 @@
 namespace vistrama {
 namespace {
 
+// The size the window has when it is created, as designed.
+constexpr float kDesignWidth = 3744;
+constexpr float kDesignHeight = 2556;
+
 // The colour of a new window before the program sets one: the system's button face.
 constexpr std::int32_t kSystemButtonFace = static_cast<std::int32_t>(0x8000000F);
-
-int Whole(double pixels) {
-  return static_cast<int>(
-      std::floor(std::clamp(pixels, -double{QWIDGETSIZE_MAX}, double{QWIDGETSIZE_MAX}) + 0.5));
-}
 
 }  // namespace
 
 QtMainWindow::QtMainWindow(EventDispatch& dispatch, const Screen& screen)
     : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint),
+      PlacedInTwips(kDesignWidth, kDesignHeight),
       dispatch_(dispatch),
       screen_(screen),
       backColor_(kSystemButtonFace) {
@@ -38,26 +39,6 @@ QtMainWindow::QtMainWindow(EventDispatch& dispatch, const Screen& screen)
   Place();
   KeepOutOfTaskbar(*this);
   SuppressRepeatedReleases();
-}
-
-void QtMainWindow::SetTop(float twips) {
-  top_ = twips;
-  Place();
-}
-
-void QtMainWindow::SetLeft(float twips) {
-  left_ = twips;
-  Place();
-}
-
-void QtMainWindow::SetWidth(float twips) {
-  width_ = twips;
-  Place();
-}
-
-void QtMainWindow::SetHeight(float twips) {
-  height_ = twips;
-  Place();
 }
 
 // Colours are Windows RGB values (red in the low byte); negative values name system
@@ -74,8 +55,8 @@ void QtMainWindow::SetBackColor(std::int32_t rgb) {
 void QtMainWindow::Place() {
   const double tx = screen_.TwipsPerPixelX() * devicePixelRatioF();
   const double ty = screen_.TwipsPerPixelY() * devicePixelRatioF();
-  setGeometry(Whole(left_ / tx), Whole(top_ / ty), std::max(1, Whole(width_ / tx)),
-              std::max(1, Whole(height_ / ty)));
+  setGeometry(WholePixels(left_ / tx), WholePixels(top_ / ty),
+              std::max(1, WholePixels(width_ / tx)), std::max(1, WholePixels(height_ / ty)));
 }
 
 void QtMainWindow::ShowOverScreen() {

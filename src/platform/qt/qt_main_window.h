@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "platform/event_dispatch.h"
+#include "platform/placed_in_twips.h"
 #include "platform/window_system.h"
 
 namespace vistrama {
@@ -12,18 +13,10 @@ namespace vistrama {
 // with the program's icon. It is created hidden; the handlers place it in twips and set
 // its colour, and ShowOverScreen shows it over the whole screen once the load event has
 // run. It hands its key releases, mouse releases and double-clicks to the handlers.
-class QtMainWindow final : public QWidget, public FormWindow {
+class QtMainWindow final : public QWidget, public PlacedInTwips<FormWindow> {
  public:
   QtMainWindow(EventDispatch& dispatch, const Screen& screen);
 
-  float Width() const override { return width_; }
-  float Height() const override { return height_; }
-  float Top() const override { return top_; }
-  float Left() const override { return left_; }
-  void SetTop(float twips) override;
-  void SetLeft(float twips) override;
-  void SetWidth(float twips) override;
-  void SetHeight(float twips) override;
   std::int32_t BackColor() const override { return backColor_; }
   void SetBackColor(std::int32_t rgb) override;
 
@@ -42,14 +35,10 @@ class QtMainWindow final : public QWidget, public FormWindow {
   void mouseDoubleClickEvent(QMouseEvent* event) override;
 
  private:
-  void Place();
+  void Place() override;
 
   EventDispatch& dispatch_;
   const Screen& screen_;
-  float top_ = 0;
-  float left_ = 0;
-  float width_ = 3744;
-  float height_ = 2556;
   std::int32_t backColor_;
   std::function<void()> firstOnScreen_;
 };

@@ -11,4 +11,9 @@ std::string ToWindowsView(std::string_view hostPath) {
   return std::string(hostPath);
 }
 
+std::string ToHostPathUnder(const std::string& hostFolder, std::string_view windowsRelative) {
+  if (hostFolder.ends_with('\\')) return hostFolder + std::string(windowsRelative);
+  return hostFolder + "\\" + std::string(windowsRelative);
+}
+
 }  // namespace vistrama

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "platform/pictures/limits.h"
-#include "platform/win32/gui/picture_file.h"
 #include "platform/win32/gui/wic_source_transform.h"
 #include "platform/win32/gui/win32_picture.h"
+#include "platform/win32/read_only_file.h"
 #include "platform/win32/wide_text.h"
 #include "runtime/failure.h"
 
@@ -64,7 +64,7 @@ class Decoding {
  public:
   Decoding(IWICImagingFactory& factory, PixelSize screen) : factory_(factory), screen_(screen) {}
 
-  std::shared_ptr<const Picture> Load(const PictureFile& file) {
+  std::shared_ptr<const Picture> Load(const ReadOnlyFile& file) {
     ComPtr<IWICBitmapDecoder> decoder;
     Require(factory_.CreateDecoderFromFileHandle(reinterpret_cast<ULONG_PTR>(file.Handle()),
                                                  nullptr, WICDecodeMetadataCacheOnDemand,
@@ -172,7 +172,7 @@ WicPictureLoader::~WicPictureLoader() {
 
 std::shared_ptr<const Picture> WicPictureLoader::LoadPicture(const std::string& path) {
   try {
-    const PictureFile file(ToWide(path));
+    const ReadOnlyFile file(ToWide(path));
     if (file.IsEmpty() || factory_ == nullptr) Raise(FailureNumber::InvalidPicture);
     return Decoding(*factory_, screen_).Load(file);
   } catch (...) {

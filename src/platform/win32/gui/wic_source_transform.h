@@ -6,6 +6,10 @@
 // mingw-w64 headers do not declare it; this is its layout as Windows defines it.
 namespace vistrama {
 
+// A COM interface is released through Release(), never deleted, so it has no virtual
+// destructor.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wnon-virtual-dtor"
 struct WicSourceTransform : public IUnknown {
   virtual HRESULT STDMETHODCALLTYPE CopyPixels(const WICRect* rectangle, UINT wide, UINT high,
                                                WICPixelFormatGUID* format,
@@ -16,6 +20,7 @@ struct WicSourceTransform : public IUnknown {
   virtual HRESULT STDMETHODCALLTYPE DoesSupportTransform(WICBitmapTransformOptions transform,
                                                          BOOL* supported) = 0;
 };
+#pragma GCC diagnostic pop
 
 }  // namespace vistrama
 

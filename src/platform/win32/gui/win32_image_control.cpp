@@ -13,6 +13,10 @@
 namespace vistrama {
 namespace {
 
+// The size the control has when it is created, as designed.
+constexpr float kDesignWidth = 972;
+constexpr float kDesignHeight = 372;
+
 // The standard arrow (IDC_ARROW, which names it for the narrow call only).
 constexpr WORD kArrowCursor = 32512;
 constexpr const wchar_t* kClassName = L"VistramaImage";
@@ -33,7 +37,10 @@ void RegisterClassOnce(HINSTANCE instance, WNDPROC procedure) {
 
 Win32ImageControl::Win32ImageControl(EventDispatch& dispatch, const Screen& screen,
                                      Win32MainWindow& parent, HINSTANCE instance)
-    : dispatch_(dispatch), screen_(screen), parent_(parent) {
+    : PlacedInTwips(kDesignWidth, kDesignHeight),
+      dispatch_(dispatch),
+      screen_(screen),
+      parent_(parent) {
   RegisterClassOnce(instance, &Procedure);
   window_ = CreateWindowExW(0, kClassName, L"", WS_CHILD | WS_VISIBLE, 0, 0, 1, 1, parent.Handle(),
                             nullptr, instance, this);
@@ -63,26 +70,6 @@ void Win32ImageControl::CreateToolTip(HINSTANCE instance) {
   tool.lpszText = toolTipWide_.data();
   SendMessageW(toolTip_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
   SendMessageW(toolTip_, TTM_SETMAXTIPWIDTH, 0, GetSystemMetrics(SM_CXSCREEN));
-}
-
-void Win32ImageControl::SetTop(float twips) {
-  top_ = twips;
-  Place();
-}
-
-void Win32ImageControl::SetLeft(float twips) {
-  left_ = twips;
-  Place();
-}
-
-void Win32ImageControl::SetWidth(float twips) {
-  width_ = twips;
-  Place();
-}
-
-void Win32ImageControl::SetHeight(float twips) {
-  height_ = twips;
-  Place();
 }
 
 void Win32ImageControl::SetStretch(bool stretch) {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/event_dispatch.h"
+#include "platform/placed_in_twips.h"
 #include "platform/win32/gui/win32_main_window.h"
 #include "platform/window_system.h"
 
@@ -19,7 +20,7 @@ namespace vistrama {
 // they are. Made visible, it paints at once, so that every picture is seen however soon
 // the next one follows. Created with its design-time values: at 0, 0, 972 x 372 twips,
 // no picture, Stretch off, visible, no tooltip.
-class Win32ImageControl final : public ImageControl {
+class Win32ImageControl final : public PlacedInTwips<ImageControl> {
  public:
   Win32ImageControl(EventDispatch& dispatch, const Screen& screen, Win32MainWindow& parent,
                     HINSTANCE instance);
@@ -27,14 +28,6 @@ class Win32ImageControl final : public ImageControl {
   Win32ImageControl(const Win32ImageControl&) = delete;
   Win32ImageControl& operator=(const Win32ImageControl&) = delete;
 
-  float Width() const override { return width_; }
-  float Height() const override { return height_; }
-  float Top() const override { return top_; }
-  float Left() const override { return left_; }
-  void SetTop(float twips) override;
-  void SetLeft(float twips) override;
-  void SetWidth(float twips) override;
-  void SetHeight(float twips) override;
   bool Stretch() const override { return stretch_; }
   void SetStretch(bool stretch) override;
   std::shared_ptr<const Picture> GetPicture() const override { return picture_; }
@@ -49,7 +42,7 @@ class Win32ImageControl final : public ImageControl {
   LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
   void CreateToolTip(HINSTANCE instance);
   void TakeNaturalSize();
-  void Place();
+  void Place() override;
   void Paint();
   void MouseUp(UINT message, LPARAM lParam);
 
@@ -58,10 +51,6 @@ class Win32ImageControl final : public ImageControl {
   Win32MainWindow& parent_;
   HWND window_ = nullptr;
   HWND toolTip_ = nullptr;
-  float top_ = 0;
-  float left_ = 0;
-  float width_ = 972;
-  float height_ = 372;
   bool stretch_ = false;
   bool visible_ = true;
   std::shared_ptr<const Picture> picture_;

@@ -9,6 +9,10 @@
 namespace vistrama {
 namespace {
 
+// The size the window has when it is created, as designed.
+constexpr float kDesignWidth = 3744;
+constexpr float kDesignHeight = 2556;
+
 // The standard arrow (IDC_ARROW, which names it for the narrow call only).
 constexpr WORD kArrowCursor = 32512;
 constexpr const wchar_t* kClassName = L"VistramaForm";
@@ -37,7 +41,10 @@ void RegisterClassOnce(HINSTANCE instance, WNDPROC procedure) {
 }  // namespace
 
 Win32MainWindow::Win32MainWindow(EventDispatch& dispatch, const Screen& screen, HINSTANCE instance)
-    : dispatch_(dispatch), screen_(screen), backColor_(kSystemButtonFace) {
+    : PlacedInTwips(kDesignWidth, kDesignHeight),
+      dispatch_(dispatch),
+      screen_(screen),
+      backColor_(kSystemButtonFace) {
   RegisterClassOnce(instance, &Procedure);
   window_ = CreateWindowExW(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, kClassName, L"Form1",
                             WS_POPUP | WS_CLIPCHILDREN, CW_USEDEFAULT, CW_USEDEFAULT, 1, 1, nullptr,
@@ -50,26 +57,6 @@ Win32MainWindow::~Win32MainWindow() {
     SetWindowLongPtrW(window_, GWLP_USERDATA, 0);
     DestroyWindow(window_);
   }
-}
-
-void Win32MainWindow::SetTop(float twips) {
-  top_ = twips;
-  Place();
-}
-
-void Win32MainWindow::SetLeft(float twips) {
-  left_ = twips;
-  Place();
-}
-
-void Win32MainWindow::SetWidth(float twips) {
-  width_ = twips;
-  Place();
-}
-
-void Win32MainWindow::SetHeight(float twips) {
-  height_ = twips;
-  Place();
 }
 
 void Win32MainWindow::SetBackColor(std::int32_t rgb) {

@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "platform/event_dispatch.h"
+#include "platform/placed_in_twips.h"
 #include "platform/window_system.h"
 
 namespace vistrama {
@@ -14,7 +15,7 @@ namespace vistrama {
 // design-time size; the handlers place it in twips and set its colour, and
 // ShowOverScreen shows it once the load event has run. It hands its key releases, mouse
 // releases and double-clicks to the handlers.
-class Win32MainWindow final : public FormWindow {
+class Win32MainWindow final : public PlacedInTwips<FormWindow> {
  public:
   Win32MainWindow(EventDispatch& dispatch, const Screen& screen, HINSTANCE instance);
   ~Win32MainWindow() override;
@@ -23,14 +24,6 @@ class Win32MainWindow final : public FormWindow {
 
   HWND Handle() const { return window_; }
 
-  float Width() const override { return width_; }
-  float Height() const override { return height_; }
-  float Top() const override { return top_; }
-  float Left() const override { return left_; }
-  void SetTop(float twips) override;
-  void SetLeft(float twips) override;
-  void SetWidth(float twips) override;
-  void SetHeight(float twips) override;
   std::int32_t BackColor() const override { return backColor_; }
   void SetBackColor(std::int32_t rgb) override;
 
@@ -46,16 +39,12 @@ class Win32MainWindow final : public FormWindow {
  private:
   static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
   LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
-  void Place();
+  void Place() override;
   void Paint();
 
   EventDispatch& dispatch_;
   const Screen& screen_;
   HWND window_ = nullptr;
-  float top_ = 0;
-  float left_ = 0;
-  float width_ = 3744;
-  float height_ = 2556;
   std::int32_t backColor_;
   std::function<void()> firstOnScreen_;
 };

@@ -3,8 +3,8 @@
 #include <commctrl.h>
 #include <objbase.h>
 
-#include "platform/file_text_files.h"
 #include "platform/event_dispatch.h"
+#include "platform/file_text_files.h"
 #include "platform/win32/gui/wic_picture_loader.h"
 #include "platform/win32/gui/win32_dialogs.h"
 #include "platform/win32/gui/win32_image_control.h"

@@ -1,4 +1,4 @@
-#include "platform/win32/gui/picture_file.h"
+#include "platform/win32/read_only_file.h"
 
 #include "runtime/failure.h"
 
@@ -33,7 +33,7 @@ FailureNumber OpenFailure(DWORD error, const std::wstring& path) {
 
 }  // namespace
 
-PictureFile::PictureFile(const std::wstring& path)
+ReadOnlyFile::ReadOnlyFile(const std::wstring& path)
     : handle_(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                           FILE_ATTRIBUTE_NORMAL, nullptr)) {
   if (handle_ == INVALID_HANDLE_VALUE) Raise(OpenFailure(GetLastError(), path));
@@ -43,11 +43,11 @@ PictureFile::PictureFile(const std::wstring& path)
   }
 }
 
-PictureFile::~PictureFile() {
+ReadOnlyFile::~ReadOnlyFile() {
   CloseHandle(handle_);
 }
 
-bool PictureFile::IsEmpty() const {
+bool ReadOnlyFile::IsEmpty() const {
   LARGE_INTEGER size{};
   return GetFileSizeEx(handle_, &size) && size.QuadPart == 0;
 }
