@@ -1,5 +1,4 @@
 #include "platform/qt/qt_main_window.h"
-#include "platform/pictures/fit.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -9,6 +8,7 @@
 #include <cmath>
 #include <utility>
 
+#include "platform/pictures/fit.h"
 #include "platform/qt/key_repeat.h"
 #include "platform/qt/program_icon.h"
 #include "platform/qt/taskbar_hint.h"
