@@ -335,3 +335,28 @@ e2e_end_show_with_escape() {
   done
   SHOW_PID=
 }
+
+# The set-up of a registration test: the program's real path in `bin`; a folder beside
+# it for copies of the program in `folders` (on the build's fixed disk, since a program
+# on a RAM disk registers nothing), removed at the end; a home and runtime folder of the
+# test's own, without session bus, virtual file systems or a desktop's settings (gio
+# then opens files by itself); an X server; and `trip`, a show of one red picture, with
+# empty.vtm, a show without pictures, beside it.
+e2e_registration_session() {
+  bin=$(readlink -f "$VISTRAMA_BIN")
+  folders=$(mktemp -d "$(dirname "$bin")/e2e-$1.XXXXXX")
+  trap 'e2e_cleanup; rm -rf "$folders"' EXIT
+  export HOME="$E2E_TMP/home" XDG_RUNTIME_DIR="$E2E_TMP/runtime"
+  export VISTRAMA_LOCK_FILE="$E2E_TMP/vistrama.lock"
+  export DBUS_SESSION_BUS_ADDRESS="unix:path=$E2E_TMP/no-bus" GIO_USE_VFS=local
+  mkdir -p "$HOME" "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
+  unset VISTRAMA_PROGRAM_FOLDER XDG_CURRENT_DESKTOP DESKTOP_SESSION KDE_FULL_SESSION \
+    GNOME_DESKTOP_SESSION_ID
+  e2e_start_x 800x600
+  E2E_PICTURES="$E2E_TMP/shows/pics"
+  mkdir -p "$E2E_PICTURES"
+  e2e_make_picture red.png 200 100 '#FF0000' '#FF0000'
+  trip="$E2E_TMP/shows/trip.vtm"
+  printf 'False,3,False,0,%s\r\n\\pics,\r\nred.png,Red\r\n' "$E2E_TMP/shows" >"$trip"
+  printf 'False,3,False,0,\r\n' >"$E2E_TMP/empty.vtm"
+}

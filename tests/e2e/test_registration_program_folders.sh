@@ -12,32 +12,7 @@ for tool in gio update-mime-database python3; do
   }
 done
 
-bin=$(readlink -f "$VISTRAMA_BIN")
-# The copies lie beside the build's program, on its fixed disk: a program on a RAM disk
-# registers nothing.
-folders=$(mktemp -d "$(dirname "$bin")/e2e-folders.XXXXXX")
-cleanup() {
-  e2e_cleanup
-  rm -rf "$folders"
-}
-trap cleanup EXIT
-
-export HOME="$E2E_TMP/home" XDG_RUNTIME_DIR="$E2E_TMP/runtime"
-export VISTRAMA_LOCK_FILE="$E2E_TMP/vistrama.lock"
-# No session bus and no virtual file systems: gio opens the file by itself.
-export DBUS_SESSION_BUS_ADDRESS="unix:path=$E2E_TMP/no-bus" GIO_USE_VFS=local
-mkdir -p "$HOME" "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
-unset VISTRAMA_PROGRAM_FOLDER XDG_CURRENT_DESKTOP DESKTOP_SESSION KDE_FULL_SESSION \
-  GNOME_DESKTOP_SESSION_ID
-
-e2e_start_x 800x600
-
-E2E_PICTURES="$E2E_TMP/shows/pics"
-mkdir -p "$E2E_PICTURES"
-e2e_make_picture red.png 200 100 '#FF0000' '#FF0000'
-trip="$E2E_TMP/shows/trip.vtm"
-printf 'False,3,False,0,%s\r\n\\pics,\r\nred.png,Red\r\n' "$E2E_TMP/shows" >"$trip"
-printf 'False,3,False,0,\r\n' >"$E2E_TMP/empty.vtm"
+e2e_registration_session folders
 
 decoys_ran="$E2E_TMP/decoys-ran"
 # An executable at PATH that only notes that it ran.

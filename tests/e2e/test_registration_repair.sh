@@ -12,31 +12,8 @@ for tool in gio update-mime-database; do
   }
 done
 
-bin=$(readlink -f "$VISTRAMA_BIN")
-# The copies lie beside the build's program, on its fixed disk.
-folders=$(mktemp -d "$(dirname "$bin")/e2e-repair.XXXXXX")
-cleanup() {
-  e2e_cleanup
-  rm -rf "$folders"
-}
-trap cleanup EXIT
-
-export HOME="$E2E_TMP/home" XDG_RUNTIME_DIR="$E2E_TMP/runtime"
+e2e_registration_session repair
 export XDG_DATA_HOME="$E2E_TMP/data" XDG_CONFIG_HOME="$E2E_TMP/config"
-export VISTRAMA_LOCK_FILE="$E2E_TMP/vistrama.lock"
-export DBUS_SESSION_BUS_ADDRESS="unix:path=$E2E_TMP/no-bus" GIO_USE_VFS=local
-mkdir -p "$HOME" "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
-unset VISTRAMA_PROGRAM_FOLDER XDG_CURRENT_DESKTOP DESKTOP_SESSION KDE_FULL_SESSION \
-  GNOME_DESKTOP_SESSION_ID
-
-e2e_start_x 800x600
-
-E2E_PICTURES="$E2E_TMP/shows/pics"
-mkdir -p "$E2E_PICTURES"
-e2e_make_picture red.png 200 100 '#FF0000' '#FF0000'
-trip="$E2E_TMP/shows/trip.vtm"
-printf 'False,3,False,0,%s\r\n\\pics,\r\nred.png,Red\r\n' "$E2E_TMP/shows" >"$trip"
-printf 'False,3,False,0,\r\n' >"$E2E_TMP/empty.vtm"
 
 store="$XDG_DATA_HOME/vistrama/registry"
 entry="$XDG_DATA_HOME/applications/vistrama-vistramaindexfile.desktop"
