@@ -14,7 +14,9 @@
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -151,6 +153,32 @@ inline void ExpectBombDefused(PictureDecoder decode, const QByteArray& bytes, co
   EXPECT_TRUE(outcome.failure == 0 || outcome.failure == NumberOf(FailureNumber::InvalidPicture))
       << outcome.failure;
   EXPECT_LT(outcome.peakKb, 300 * 1024);
+}
+
+// One row of a decoder's table of pictures: a file, the size asked for, and what comes
+// back.
+struct DecodeCase {
+  const char* name;
+  std::function<QByteArray()> file;
+  QSize drawn;
+  QSize stored;
+  QSize pixels;
+  std::vector<Probe> probes;
+};
+
+inline void PrintTo(const DecodeCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+// The decoder gives the row's stored size, and 32-bit pixels at the row's size with the
+// row's colours.
+inline void ExpectDecodedAsInRow(PictureDecoder decode, const DecodeCase& c) {
+  const auto picture = DecodedFrom(decode, c.file(), c.drawn);
+  ASSERT_TRUE(picture.has_value());
+  EXPECT_EQ(picture->stored, c.stored);
+  ASSERT_EQ(picture->pixels.size(), c.pixels);
+  EXPECT_EQ(picture->pixels.format(), QImage::Format_RGB32);
+  ExpectProbes(picture->pixels, c.probes);
 }
 
 }  // namespace vistrama::testing

@@ -20,6 +20,7 @@
 namespace vistrama {
 namespace {
 
+using testing::DecodeCase;
 using testing::ExpectBombDefused;
 using testing::ExpectProbes;
 using testing::kMarkedProbes;
@@ -125,29 +126,10 @@ QByteArray Claiming(QSize screen, QSize frame, bool interlaced) {
   return bytes;
 }
 
-struct DecodeCase {
-  const char* name;
-  std::function<QByteArray()> file;
-  QSize drawn;
-  QSize stored;
-  QSize pixels;
-  std::vector<Probe> probes;
-};
-
-void PrintTo(const DecodeCase& c, std::ostream* out) {
-  *out << c.name;
-}
-
 class GifDecodeTest : public ::testing::TestWithParam<DecodeCase> {};
 
 TEST_P(GifDecodeTest, DecodesTheFirstFrameAtTheDrawnSizeOverBlack) {
-  const DecodeCase& c = GetParam();
-  const auto picture = testing::DecodedFrom(DecodeGif, c.file(), c.drawn);
-  ASSERT_TRUE(picture.has_value());
-  EXPECT_EQ(picture->stored, c.stored);
-  ASSERT_EQ(picture->pixels.size(), c.pixels);
-  EXPECT_EQ(picture->pixels.format(), QImage::Format_RGB32);
-  ExpectProbes(picture->pixels, c.probes);
+  testing::ExpectDecodedAsInRow(DecodeGif, GetParam());
 }
 
 // Red and white halves; white is the transparent colour.

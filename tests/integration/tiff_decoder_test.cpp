@@ -23,6 +23,7 @@
 namespace vistrama {
 namespace {
 
+using testing::DecodeCase;
 using testing::ExpectBombDefused;
 using testing::ExpectProbes;
 using testing::kMarkedProbes;
@@ -236,29 +237,10 @@ QByteArray Black(QSize size, const Layout& layout) {
   return file.readAll();
 }
 
-struct DecodeCase {
-  const char* name;
-  std::function<QByteArray()> file;
-  QSize drawn;
-  QSize stored;
-  QSize pixels;
-  std::vector<Probe> probes;
-};
-
-void PrintTo(const DecodeCase& c, std::ostream* out) {
-  *out << c.name;
-}
-
 class TiffDecodeTest : public ::testing::TestWithParam<DecodeCase> {};
 
 TEST_P(TiffDecodeTest, DecodesAtTheDrawnSizeOverBlack) {
-  const DecodeCase& c = GetParam();
-  const auto picture = testing::DecodedFrom(DecodeTiff, c.file(), c.drawn);
-  ASSERT_TRUE(picture.has_value());
-  EXPECT_EQ(picture->stored, c.stored);
-  ASSERT_EQ(picture->pixels.size(), c.pixels);
-  EXPECT_EQ(picture->pixels.format(), QImage::Format_RGB32);
-  ExpectProbes(picture->pixels, c.probes);
+  testing::ExpectDecodedAsInRow(DecodeTiff, GetParam());
 }
 
 Layout With(std::function<void(Layout&)> change) {

@@ -19,6 +19,7 @@
 namespace vistrama {
 namespace {
 
+using testing::DecodeCase;
 using testing::ExpectBombDefused;
 using testing::ExpectProbes;
 using testing::kMarkedProbes;
@@ -121,29 +122,10 @@ QByteArray LosslessClaiming(QSize size) {
   return webp;
 }
 
-struct DecodeCase {
-  const char* name;
-  std::function<QByteArray()> file;
-  QSize drawn;
-  QSize stored;
-  QSize pixels;
-  std::vector<Probe> probes;
-};
-
-void PrintTo(const DecodeCase& c, std::ostream* out) {
-  *out << c.name;
-}
-
 class WebpDecodeTest : public ::testing::TestWithParam<DecodeCase> {};
 
 TEST_P(WebpDecodeTest, DecodesAtTheDrawnSizeOverBlack) {
-  const DecodeCase& c = GetParam();
-  const auto picture = testing::DecodedFrom(DecodeWebp, c.file(), c.drawn);
-  ASSERT_TRUE(picture.has_value());
-  EXPECT_EQ(picture->stored, c.stored);
-  ASSERT_EQ(picture->pixels.size(), c.pixels);
-  EXPECT_EQ(picture->pixels.format(), QImage::Format_RGB32);
-  ExpectProbes(picture->pixels, c.probes);
+  testing::ExpectDecodedAsInRow(DecodeWebp, GetParam());
 }
 
 INSTANTIATE_TEST_SUITE_P(
