@@ -39,7 +39,10 @@ echo "ok: lintian reports no error"
 scratch=$(mktemp -d /dev/shm/vistrama-package.XXXXXX)
 trap 'rm -rf "$scratch"' EXIT
 mkdir -p "$scratch/upper" "$scratch/work" "$scratch/root"
+# The scripts go in with the package: the repository may lie where the root's fresh /tmp
+# or another mount hides it.
 cp "$deb" "$here/in_root.sh" "$scratch/upper/"
+cp "$VISTRAMA_ROOT/tests/e2e/lib.sh" "$scratch/upper/e2e_lib.sh"
 
 say "package: installing into a throw-away root"
 # --pid --fork: when the test's shell ends, everything it started in there ends too.
@@ -55,5 +58,5 @@ timeout 600 unshare --mount --pid --fork --propagation private bash -euc '
   cp "$root/$(basename "$deb")" "$root/tmp/"
   exec chroot "$root" env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin LANG=C.UTF-8 \
     VISTRAMA_E2E_LIB="$lib" bash "/in_root.sh" "/tmp/$(basename "$deb")"
-' bash "$scratch" "$VISTRAMA_ROOT/tests/e2e/lib.sh" "$deb"
+' bash "$scratch" /e2e_lib.sh "$deb"
 say "package: passed in $(($(date +%s) - started)) s"

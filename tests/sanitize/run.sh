@@ -7,14 +7,13 @@ set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/setup.sh"
 
 build=${VISTRAMA_ASAN_BUILD:-$VISTRAMA_ROOT/build-asan}
-here=$VISTRAMA_ROOT/tests/sanitize
 
 ensure_packages "${BUILD_PACKAGES[@]}" clang-14 libclang-rt-14-dev
 
 # The test executables run while they are built (their tests are listed then), so the
 # sanitizers' settings hold for the build too.
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:strict_string_checks=1:detect_stack_use_after_return=1
-export LSAN_OPTIONS=suppressions=$here/lsan.supp:print_suppressions=0
+export LSAN_OPTIONS=print_suppressions=0
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 
 if [ ! -f "$build/CMakeCache.txt" ]; then
