@@ -186,13 +186,13 @@ e2e_wait_show_window() {
 }
 
 # Waits for a visible window of the program other than the show's window, a box, and
-# sets BOX_WINDOW.
+# sets BOX_WINDOW. Each window is told by its own title, so that a show window that is
+# still being mapped is never taken for a box.
 e2e_wait_box() {
-  local timeout=${1:-10} i id shows
+  local timeout=${1:-10} i id
   for ((i = 0; i < timeout * 10; i++)); do
-    shows=" $(e2e_windows_named '^Form1$' | paste -sd' ') "
     for id in $(xdotool search --all --onlyvisible --pid "$SHOW_PID" --name '.' 2>/dev/null); do
-      if [[ "$shows" != *" $id "* ]]; then
+      if [[ "$(xdotool getwindowname "$id" 2>/dev/null)" != Form1 ]]; then
         BOX_WINDOW=$id
         sleep 0.3
         return 0
@@ -255,13 +255,15 @@ e2e_click() {
   xdotool click --repeat "$repeat" --delay 60 "$button"
 }
 
-# The text that the box with the keyboard copies on Ctrl+C.
+# The text that the box with the keyboard copies on Ctrl+C. Ctrl+C is pressed again now
+# and then until the clipboard has text, since a loaded machine may give the box the
+# keyboard only after the first press.
 e2e_copy_box_text() {
   # xclip stays behind to serve the selection: it must not hold the caller's output open.
   printf '' | xclip -selection clipboard -i >/dev/null 2>&1
-  e2e_key ctrl+c
   local i text
-  for ((i = 0; i < 30; i++)); do
+  for ((i = 0; i < 150; i++)); do
+    ((i % 10 == 0)) && e2e_key ctrl+c
     text=$(xclip -o -selection clipboard 2>/dev/null || true)
     if [[ -n "$text" ]]; then
       printf '%s' "$text"
@@ -269,7 +271,7 @@ e2e_copy_box_text() {
     fi
     sleep 0.1
   done
-  e2e_fail "the box copied nothing to the clipboard"
+  e2e_fail "the box copied nothing to the clipboard within 15 s"
 }
 
 e2e_elapsed_since_start() {
