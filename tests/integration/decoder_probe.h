@@ -155,6 +155,16 @@ inline void ExpectBombDefused(PictureDecoder decode, const QByteArray& bytes, co
   EXPECT_LT(outcome.peakKb, 300 * 1024);
 }
 
+// One row of a decoder's table of hostile files.
+struct BombCase {
+  const char* name;
+  std::function<QByteArray()> file;
+};
+
+inline void PrintTo(const BombCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
 // One row of a decoder's table of pictures: a file, the size asked for, and what comes
 // back.
 struct DecodeCase {

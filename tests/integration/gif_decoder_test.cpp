@@ -20,6 +20,7 @@
 namespace vistrama {
 namespace {
 
+using testing::BombCase;
 using testing::DecodeCase;
 using testing::ExpectBombDefused;
 using testing::ExpectProbes;
@@ -238,15 +239,6 @@ INSTANTIATE_TEST_SUITE_P(
                                   }},
                       FailureCase{"endless_comments", [] { return Chatty(70000); }}),
     [](const auto& info) { return std::string(info.param.name); });
-
-struct BombCase {
-  const char* name;
-  std::function<QByteArray()> file;
-};
-
-void PrintTo(const BombCase& c, std::ostream* out) {
-  *out << c.name;
-}
 
 class GifBombTest : public ::testing::TestWithParam<BombCase> {};
 

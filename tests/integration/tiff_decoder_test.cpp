@@ -23,6 +23,7 @@
 namespace vistrama {
 namespace {
 
+using testing::BombCase;
 using testing::DecodeCase;
 using testing::ExpectBombDefused;
 using testing::ExpectProbes;
@@ -470,15 +471,6 @@ INSTANTIATE_TEST_SUITE_P(
                                     return file.readAll();
                                   }}),
     [](const auto& info) { return std::string(info.param.name); });
-
-struct BombCase {
-  const char* name;
-  std::function<QByteArray()> file;
-};
-
-void PrintTo(const BombCase& c, std::ostream* out) {
-  *out << c.name;
-}
 
 class TiffBombTest : public ::testing::TestWithParam<BombCase> {};
 

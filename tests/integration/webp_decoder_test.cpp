@@ -19,6 +19,7 @@
 namespace vistrama {
 namespace {
 
+using testing::BombCase;
 using testing::DecodeCase;
 using testing::ExpectBombDefused;
 using testing::ExpectProbes;
@@ -229,15 +230,6 @@ INSTANTIATE_TEST_SUITE_P(
                                     return LosslessClaiming({16383, 16383});
                                   }}),
     [](const auto& info) { return std::string(info.param.name); });
-
-struct BombCase {
-  const char* name;
-  std::function<QByteArray()> file;
-};
-
-void PrintTo(const BombCase& c, std::ostream* out) {
-  *out << c.name;
-}
 
 class WebpBombTest : public ::testing::TestWithParam<BombCase> {};
 

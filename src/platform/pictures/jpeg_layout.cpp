@@ -40,7 +40,8 @@ const uchar* JpegLayoutReader::Step(const uchar* next, const uchar* end) {
   switch (state_) {
     case State::Marker:
     case State::Entropy: {
-      const auto* mark = static_cast<const uchar*>(std::memchr(next, 0xFF, end - next));
+      const auto* mark =
+          static_cast<const uchar*>(std::memchr(next, 0xFF, static_cast<std::size_t>(end - next)));
       if (mark == nullptr) return end;
       state_ = state_ == State::Marker ? State::MarkerCode : State::EntropyMarker;
       return mark + 1;

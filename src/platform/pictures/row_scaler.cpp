@@ -67,13 +67,14 @@ RowScaler::Taps RowScaler::TapsFor(int source, int target) {
   taps.span = std::min(source, static_cast<int>(std::ceil(ratio)) + 1);
   taps.first.resize(static_cast<size_t>(target));
   taps.last.resize(static_cast<size_t>(target));
-  taps.weights.assign(static_cast<size_t>(target) * taps.span, 0);
+  taps.weights.assign(static_cast<size_t>(target) * static_cast<size_t>(taps.span), 0);
   for (int j = 0; j < target; ++j) {
     const double begin = j * ratio;
     const double end = std::min<double>(source, (j + 1) * ratio);
     const int covered = std::min(static_cast<int>(begin), source - 1);
     const int first = std::min(covered, source - taps.span);
-    std::uint16_t* weights = taps.weights.data() + static_cast<size_t>(j) * taps.span;
+    std::uint16_t* weights =
+        taps.weights.data() + static_cast<size_t>(j) * static_cast<size_t>(taps.span);
     int given = 0;
     double part = 0;
     int i = covered;
@@ -100,7 +101,8 @@ void RowScaler::AddRow(const std::uint8_t* pixels) {
     const auto row = static_cast<size_t>(targetRow_);
     const int offset = sourceRow_ - down_.first[row];
     if (offset < 0) break;
-    Gather(pixels, down_.weights[row * static_cast<size_t>(down_.span) + offset]);
+    Gather(pixels,
+           down_.weights[row * static_cast<size_t>(down_.span) + static_cast<size_t>(offset)]);
     if (sourceRow_ < down_.last[row]) break;
     Emit(targetRow_++);
   }

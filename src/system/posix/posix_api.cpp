@@ -130,7 +130,8 @@ std::int32_t PosixApi::RegSetValueExA(HKEY key, const std::string& valueName, st
   if (path == kClassesRoot) store.CreateKey(path);
   if (!store.HasKey(path)) return mdlAPI::ERROR_KEY_DELETED;
   StoredValue value{AnsiToUtf8(valueName), type, {}};
-  if (byteCount > 0) value.data.assign(static_cast<const char*>(data), byteCount);
+  if (byteCount > 0)
+    value.data.assign(static_cast<const char*>(data), static_cast<std::size_t>(byteCount));
   if (!store.SetValue(path, std::move(value))) return mdlAPI::ERROR_SUCCESS;
   if (!Save(store)) return mdlAPI::ERROR_ACCESS_DENIED;
   if (IsUnderClassesRoot(path)) {
