@@ -155,14 +155,22 @@ inline void ExpectBombDefused(PictureDecoder decode, const QByteArray& bytes, co
   EXPECT_LT(outcome.peakKb, 300 * 1024);
 }
 
-// One row of a decoder's table of hostile files.
-struct BombCase {
+// One row of a decoder's table of damaged or hostile files.
+struct FileCase {
   const char* name;
   std::function<QByteArray()> file;
 };
 
-inline void PrintTo(const BombCase& c, std::ostream* out) {
+inline void PrintTo(const FileCase& c, std::ostream* out) {
   *out << c.name;
+}
+
+// The decoder refuses the file as Invalid picture.
+inline void ExpectInvalidPicture(PictureDecoder decode, const QByteArray& file) {
+  EXPECT_EQ(FailureNumberOf([&] {
+              DecodedFrom(decode, file, {800, 600});
+            }),
+            NumberOf(FailureNumber::InvalidPicture));
 }
 
 // One row of a decoder's table of pictures: a file, the size asked for, and what comes

@@ -20,10 +20,10 @@
 namespace vistrama {
 namespace {
 
-using testing::BombCase;
 using testing::DecodeCase;
 using testing::ExpectBombDefused;
 using testing::ExpectProbes;
+using testing::FileCase;
 using testing::kMarkedProbes;
 using testing::MarkedPicture;
 using testing::Probe;
@@ -188,23 +188,10 @@ INSTANTIATE_TEST_SUITE_P(
                    {{0.25, 0.25, Qt::black}, {0.75, 0.75, Qt::green}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
-struct FailureCase {
-  const char* name;
-  std::function<QByteArray()> file;
-};
-
-void PrintTo(const FailureCase& c, std::ostream* out) {
-  *out << c.name;
-}
-
-class GifFailureTest : public ::testing::TestWithParam<FailureCase> {};
+class GifFailureTest : public ::testing::TestWithParam<FileCase> {};
 
 TEST_P(GifFailureTest, RaisesInvalidPicture) {
-  const QByteArray file = GetParam().file();
-  EXPECT_EQ(testing::FailureNumberOf([&] {
-              testing::DecodedFrom(DecodeGif, file, {800, 600});
-            }),
-            testing::NumberOf(FailureNumber::InvalidPicture));
+  testing::ExpectInvalidPicture(DecodeGif, GetParam().file());
 }
 
 // Endless comments before the image.
@@ -218,29 +205,29 @@ QByteArray Chatty(int comments) {
 
 INSTANTIATE_TEST_SUITE_P(
     Files, GifFailureTest,
-    ::testing::Values(FailureCase{"empty", [] { return QByteArray(); }},
-                      FailureCase{"truncated",
-                                  [] {
-                                    return testing::FirstTwoThirds(Marked({320, 240}));
-                                  }},
-                      FailureCase{"no_image",
-                                  [] {
-                                    return Marked({16, 16}).left(13 + 12) + ";";
-                                  }},
-                      FailureCase{"bad_code_size",
-                                  [] {
-                                    QByteArray gif = Marked({16, 16});
-                                    gif[gif.indexOf('\x2c', 13 + 12 + 8) + 10] = '\x0d';
-                                    return gif;
-                                  }},
-                      FailureCase{"huge_screen",
-                                  [] {
-                                    return Claiming({50000, 50000}, {16, 16}, false);
-                                  }},
-                      FailureCase{"endless_comments", [] { return Chatty(70000); }}),
+    ::testing::Values(FileCase{"empty", [] { return QByteArray(); }},
+                      FileCase{"truncated",
+                               [] {
+                                 return testing::FirstTwoThirds(Marked({320, 240}));
+                               }},
+                      FileCase{"no_image",
+                               [] {
+                                 return Marked({16, 16}).left(13 + 12) + ";";
+                               }},
+                      FileCase{"bad_code_size",
+                               [] {
+                                 QByteArray gif = Marked({16, 16});
+                                 gif[gif.indexOf('\x2c', 13 + 12 + 8) + 10] = '\x0d';
+                                 return gif;
+                               }},
+                      FileCase{"huge_screen",
+                               [] {
+                                 return Claiming({50000, 50000}, {16, 16}, false);
+                               }},
+                      FileCase{"endless_comments", [] { return Chatty(70000); }}),
     [](const auto& info) { return std::string(info.param.name); });
 
-class GifBombTest : public ::testing::TestWithParam<BombCase> {};
+class GifBombTest : public ::testing::TestWithParam<FileCase> {};
 
 // Small files whose screen or frame claims a huge size are refused or shown, in a bounded
 // amount of memory.
@@ -250,19 +237,19 @@ TEST_P(GifBombTest, StaysWithinMemory) {
 
 INSTANTIATE_TEST_SUITE_P(
     Files, GifBombTest,
-    ::testing::Values(BombCase{"wide_screen_small_frame",
+    ::testing::Values(FileCase{"wide_screen_small_frame",
                                [] {
                                  return Claiming({65535, 4000}, {16, 16}, false);
                                }},
-                      BombCase{"interlaced_frame_16000_square",
+                      FileCase{"interlaced_frame_16000_square",
                                [] {
                                  return Claiming({16000, 16000}, {16000, 16000}, true);
                                }},
-                      BombCase{"frame_65535_square",
+                      FileCase{"frame_65535_square",
                                [] {
                                  return Claiming({16000, 16000}, {65535, 65535}, false);
                                }},
-                      BombCase{"frame_16000_square",
+                      FileCase{"frame_16000_square",
                                [] {
                                  return Claiming({16000, 16000}, {16000, 16000}, false);
                                }}),

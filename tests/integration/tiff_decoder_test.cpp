@@ -23,10 +23,10 @@
 namespace vistrama {
 namespace {
 
-using testing::BombCase;
 using testing::DecodeCase;
 using testing::ExpectBombDefused;
 using testing::ExpectProbes;
+using testing::FileCase;
 using testing::kMarkedProbes;
 using testing::MarkedPicture;
 using testing::Probe;
@@ -392,23 +392,10 @@ INSTANTIATE_TEST_SUITE_P(
                    kMarkedProbes}),
     [](const auto& info) { return std::string(info.param.name); });
 
-struct FailureCase {
-  const char* name;
-  std::function<QByteArray()> file;
-};
-
-void PrintTo(const FailureCase& c, std::ostream* out) {
-  *out << c.name;
-}
-
-class TiffFailureTest : public ::testing::TestWithParam<FailureCase> {};
+class TiffFailureTest : public ::testing::TestWithParam<FileCase> {};
 
 TEST_P(TiffFailureTest, RaisesInvalidPicture) {
-  const QByteArray file = GetParam().file();
-  EXPECT_EQ(testing::FailureNumberOf([&] {
-              testing::DecodedFrom(DecodeTiff, file, {800, 600});
-            }),
-            testing::NumberOf(FailureNumber::InvalidPicture));
+  testing::ExpectInvalidPicture(DecodeTiff, GetParam().file());
 }
 
 // The picture's first strip cut off after `kept` bytes: the directory, written last,
@@ -435,44 +422,44 @@ QByteArray WithSize(QByteArray tiff, std::uint32_t width, std::uint32_t height) 
 
 INSTANTIATE_TEST_SUITE_P(
     Files, TiffFailureTest,
-    ::testing::Values(FailureCase{"empty", [] { return QByteArray(); }},
-                      FailureCase{"header_only", [] { return QByteArray("II*\0\x08\0\0\0", 8); }},
-                      FailureCase{"truncated",
-                                  [] {
-                                    return testing::FirstTwoThirds(Marked({320, 240}, {}));
-                                  }},
-                      FailureCase{"damaged_strip",
-                                  [] {
-                                    return WithStripCut(Marked({320, 240}, With([](Layout& l) {
-                                                                 l.rowsPerStrip = 240;
-                                                               })),
-                                                        100);
-                                  }},
-                      FailureCase{"huge_header",
-                                  [] {
-                                    return WithSize(Marked({16, 16}, {}), 50000, 50000);
-                                  }},
-                      FailureCase{"floating_point_samples",
-                                  [] {
-                                    QTemporaryDir folder;
-                                    TIFF* tiff = TIFFOpen(
-                                        folder.filePath("f.tif").toLocal8Bit().constData(), "w");
-                                    SetFields(tiff, {4, 4}, With([](Layout& l) {
-                                                l.bits = 32;
-                                                l.compression = COMPRESSION_NONE;
-                                              }));
-                                    TIFFSetField(tiff, TIFFTAG_SAMPLEFORMAT, SAMPLEFORMAT_IEEEFP);
-                                    std::vector<float> row(12, 0.5f);
-                                    for (std::uint32_t y = 0; y < 4; ++y)
-                                      TIFFWriteScanline(tiff, row.data(), y, 0);
-                                    TIFFClose(tiff);
-                                    QFile file(folder.filePath("f.tif"));
-                                    file.open(QIODevice::ReadOnly);
-                                    return file.readAll();
-                                  }}),
+    ::testing::Values(FileCase{"empty", [] { return QByteArray(); }},
+                      FileCase{"header_only", [] { return QByteArray("II*\0\x08\0\0\0", 8); }},
+                      FileCase{"truncated",
+                               [] {
+                                 return testing::FirstTwoThirds(Marked({320, 240}, {}));
+                               }},
+                      FileCase{"damaged_strip",
+                               [] {
+                                 return WithStripCut(Marked({320, 240}, With([](Layout& l) {
+                                                              l.rowsPerStrip = 240;
+                                                            })),
+                                                     100);
+                               }},
+                      FileCase{"huge_header",
+                               [] {
+                                 return WithSize(Marked({16, 16}, {}), 50000, 50000);
+                               }},
+                      FileCase{"floating_point_samples",
+                               [] {
+                                 QTemporaryDir folder;
+                                 TIFF* tiff = TIFFOpen(
+                                     folder.filePath("f.tif").toLocal8Bit().constData(), "w");
+                                 SetFields(tiff, {4, 4}, With([](Layout& l) {
+                                             l.bits = 32;
+                                             l.compression = COMPRESSION_NONE;
+                                           }));
+                                 TIFFSetField(tiff, TIFFTAG_SAMPLEFORMAT, SAMPLEFORMAT_IEEEFP);
+                                 std::vector<float> row(12, 0.5f);
+                                 for (std::uint32_t y = 0; y < 4; ++y)
+                                   TIFFWriteScanline(tiff, row.data(), y, 0);
+                                 TIFFClose(tiff);
+                                 QFile file(folder.filePath("f.tif"));
+                                 file.open(QIODevice::ReadOnly);
+                                 return file.readAll();
+                               }}),
     [](const auto& info) { return std::string(info.param.name); });
 
-class TiffBombTest : public ::testing::TestWithParam<BombCase> {};
+class TiffBombTest : public ::testing::TestWithParam<FileCase> {};
 
 // Small files that unpack to far more than a picture should take are refused or shown,
 // in a bounded amount of memory.
@@ -482,7 +469,7 @@ TEST_P(TiffBombTest, StaysWithinMemory) {
 
 INSTANTIATE_TEST_SUITE_P(
     Files, TiffBombTest,
-    ::testing::Values(BombCase{"twenty_four_samples_4000_square",
+    ::testing::Values(FileCase{"twenty_four_samples_4000_square",
                                [] {
                                  return Black({4000, 4000}, With([](Layout& l) {
                                                 l.samples = 24;
@@ -490,14 +477,14 @@ INSTANTIATE_TEST_SUITE_P(
                                                 l.rowsPerStrip = 4000;
                                               }));
                                }},
-                      BombCase{"one_deflate_strip_8000_by_6000",
+                      FileCase{"one_deflate_strip_8000_by_6000",
                                [] {
                                  return Black({8000, 6000}, With([](Layout& l) {
                                                 l.compression = COMPRESSION_ADOBE_DEFLATE;
                                                 l.rowsPerStrip = 6000;
                                               }));
                                }},
-                      BombCase{"one_cmyk_strip_8000_by_6000",
+                      FileCase{"one_cmyk_strip_8000_by_6000",
                                [] {
                                  return Black({8000, 6000}, With([](Layout& l) {
                                                 l.photometric = PHOTOMETRIC_SEPARATED;
@@ -506,7 +493,7 @@ INSTANTIATE_TEST_SUITE_P(
                                                 l.rowsPerStrip = 6000;
                                               }));
                                }},
-                      BombCase{"grey_16000_square_in_one_strip",
+                      FileCase{"grey_16000_square_in_one_strip",
                                [] {
                                  return Black({16000, 16000}, With([](Layout& l) {
                                                 l.photometric = PHOTOMETRIC_MINISBLACK;

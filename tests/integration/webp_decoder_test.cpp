@@ -19,10 +19,10 @@
 namespace vistrama {
 namespace {
 
-using testing::BombCase;
 using testing::DecodeCase;
 using testing::ExpectBombDefused;
 using testing::ExpectProbes;
+using testing::FileCase;
 using testing::kMarkedProbes;
 using testing::MarkedPicture;
 using testing::Probe;
@@ -185,53 +185,39 @@ INSTANTIATE_TEST_SUITE_P(
                           {{0.625, 0.5, Qt::green}, {0.2, 0.5, Qt::black}, {0.9, 0.9, Qt::black}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
-struct FailureCase {
-  const char* name;
-  std::function<QByteArray()> file;
-};
-
-void PrintTo(const FailureCase& c, std::ostream* out) {
-  *out << c.name;
-}
-
-class WebpFailureTest : public ::testing::TestWithParam<FailureCase> {};
+class WebpFailureTest : public ::testing::TestWithParam<FileCase> {};
 
 TEST_P(WebpFailureTest, RaisesInvalidPicture) {
-  const QByteArray file = GetParam().file();
-  EXPECT_EQ(testing::FailureNumberOf([&] {
-              testing::DecodedFrom(DecodeWebp, file, {800, 600});
-            }),
-            testing::NumberOf(FailureNumber::InvalidPicture));
+  testing::ExpectInvalidPicture(DecodeWebp, GetParam().file());
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Files, WebpFailureTest,
-    ::testing::Values(FailureCase{"empty", [] { return QByteArray(); }},
-                      FailureCase{"riff_header_only",
-                                  [] { return QByteArray("RIFF\x04\0\0\0WEBP", 12); }},
-                      FailureCase{"truncated_lossy",
-                                  [] {
-                                    return testing::FirstTwoThirds(Lossy({320, 240}));
-                                  }},
-                      FailureCase{"truncated_lossless",
-                                  [] {
-                                    return testing::FirstTwoThirds(Lossless({320, 240}));
-                                  }},
-                      FailureCase{"lossy_without_its_start_code",
-                                  [] {
-                                    QByteArray webp = Lossy({320, 240});
-                                    webp[webp.indexOf("\x9d\x01\x2a")] = '\0';
-                                    return webp;
-                                  }},
-                      FailureCase{"truncated_animation",
-                                  [] { return testing::FirstTwoThirds(GreenSquareFirst()); }},
-                      FailureCase{"lossless_too_large_to_hold",
-                                  [] {
-                                    return LosslessClaiming({16383, 16383});
-                                  }}),
+    ::testing::Values(
+        FileCase{"empty", [] { return QByteArray(); }},
+        FileCase{"riff_header_only", [] { return QByteArray("RIFF\x04\0\0\0WEBP", 12); }},
+        FileCase{"truncated_lossy",
+                 [] {
+                   return testing::FirstTwoThirds(Lossy({320, 240}));
+                 }},
+        FileCase{"truncated_lossless",
+                 [] {
+                   return testing::FirstTwoThirds(Lossless({320, 240}));
+                 }},
+        FileCase{"lossy_without_its_start_code",
+                 [] {
+                   QByteArray webp = Lossy({320, 240});
+                   webp[webp.indexOf("\x9d\x01\x2a")] = '\0';
+                   return webp;
+                 }},
+        FileCase{"truncated_animation", [] { return testing::FirstTwoThirds(GreenSquareFirst()); }},
+        FileCase{"lossless_too_large_to_hold",
+                 [] {
+                   return LosslessClaiming({16383, 16383});
+                 }}),
     [](const auto& info) { return std::string(info.param.name); });
 
-class WebpBombTest : public ::testing::TestWithParam<BombCase> {};
+class WebpBombTest : public ::testing::TestWithParam<FileCase> {};
 
 // Files whose headers claim far more than their bytes hold are refused or shown, in a
 // bounded amount of memory.
@@ -241,21 +227,21 @@ TEST_P(WebpBombTest, StaysWithinMemory) {
 
 INSTANTIATE_TEST_SUITE_P(
     Files, WebpBombTest,
-    ::testing::Values(BombCase{"lossless_claiming_16383_square",
+    ::testing::Values(FileCase{"lossless_claiming_16383_square",
                                [] {
                                  return LosslessClaiming({16383, 16383});
                                }},
-                      BombCase{"lossless_claiming_7000_by_5000",
+                      FileCase{"lossless_claiming_7000_by_5000",
                                [] {
                                  return LosslessClaiming({7000, 5000});
                                }},
-                      BombCase{"animation_on_a_7094_square_canvas",
+                      FileCase{"animation_on_a_7094_square_canvas",
                                [] {
                                  return Animated({7094, 7094},
                                                  {{QRect(0, 0, 16, 16),
                                                    Encoded(Plain({16, 16}, Qt::red), true)}});
                                }},
-                      BombCase{"animation_with_a_huge_lossless_frame",
+                      FileCase{"animation_with_a_huge_lossless_frame",
                                [] {
                                  return Animated({16000, 16000},
                                                  {{QRect(0, 0, 16000, 16000),
