@@ -19,6 +19,7 @@
 #include <QImage>
 #include <QImageWriter>
 #include <QPainter>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QtEndian>
 #include <algorithm>
@@ -203,10 +204,6 @@ QByteArray LibpngEncoded(const QImage& picture, int colourType, int interlace) {
   return bytes;
 }
 
-QByteArray InterlacedPng(const QImage& picture) {
-  return LibpngEncoded(picture, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_ADAM7);
-}
-
 // The PNG with one byte of its image data changed, which its checksum then gives away.
 QByteArray WithDamagedImageData(QByteArray png) {
   const qsizetype data = png.indexOf("IDAT") + 4;
@@ -376,15 +373,47 @@ TEST_F(PictureLoaderTest, CmykJpegDecodesScaled) {
   ExpectNear(pixels.pixelColor(400, 300), Qt::red);
 }
 
-TEST_F(PictureLoaderTest, InterlacedPngDecodesScaled) {
-  const QImage stored = Marked({1600, 1200});
-  const auto picture = Load(Write("interlaced.png", InterlacedPng(stored)));
-  const QImage& pixels = picture->Pixels();
-  ASSERT_EQ(pixels.size(), QSize(800, 600));
-  ExpectNear(pixels.pixelColor(200, 300), Qt::red);
-  ExpectNear(pixels.pixelColor(600, 300), Qt::blue);
-  ExpectNear(pixels.pixelColor(600, 10), Qt::white);
+struct InterlacedCase {
+  const char* name;
+  QSize stored;
+  int colourType;
+};
+
+void PrintTo(const InterlacedCase& c, std::ostream* out) {
+  *out << c.name;
 }
+
+class InterlacedPngTest : public PictureLoaderTest,
+                          public ::testing::WithParamInterface<InterlacedCase> {};
+
+// Noise, so that a row in the wrong place or a pass left out changes the result: an
+// interlaced picture comes out exactly as the same picture stored plainly.
+TEST_P(InterlacedPngTest, DecodesAsThePlainPicture) {
+  const InterlacedCase& c = GetParam();
+  QImage stored(c.stored, QImage::Format_ARGB32);
+  QRandomGenerator noise(7);
+  for (int y = 0; y < stored.height(); ++y) {
+    auto* row = reinterpret_cast<quint32*>(stored.scanLine(y));
+    for (int x = 0; x < stored.width(); ++x) row[x] = noise.generate();
+  }
+  const auto interlaced =
+      Load(Write("interlaced.png", LibpngEncoded(stored, c.colourType, PNG_INTERLACE_ADAM7)));
+  const auto plain =
+      Load(Write("plain.png", LibpngEncoded(stored, c.colourType, PNG_INTERLACE_NONE)));
+  ASSERT_EQ(interlaced->Pixels().size(), plain->Pixels().size());
+  EXPECT_TRUE(interlaced->Pixels() == plain->Pixels());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sizes, InterlacedPngTest,
+    ::testing::Values(InterlacedCase{"scaled_odd_height", {1601, 1201}, PNG_COLOR_TYPE_RGB},
+                      InterlacedCase{"scaled_even_height", {2400, 1800}, PNG_COLOR_TYPE_RGB},
+                      InterlacedCase{"scaled_with_alpha", {999, 1501}, PNG_COLOR_TYPE_RGBA},
+                      InterlacedCase{"direct_with_alpha", {333, 201}, PNG_COLOR_TYPE_RGBA},
+                      InterlacedCase{"one_row", {1700, 1}, PNG_COLOR_TYPE_RGB},
+                      InterlacedCase{"one_column", {1, 1300}, PNG_COLOR_TYPE_RGB},
+                      InterlacedCase{"one_pixel", {1, 1}, PNG_COLOR_TYPE_RGB}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 struct TransparentCase {
   const char* name;

@@ -76,8 +76,8 @@ class PngReader {
   bool Interlaced() const { return interlaced_; }
 
   // Decodes every row into `pixels`, through `scaler` unless they have the same size;
-  // raises Invalid picture when libpng fails. `rows` holds a row for the scaler, or for
-  // an interlaced picture one pointer a row into `whole`, the picture at its stored size.
+  // raises Invalid picture when libpng fails. `rows` holds the row libpng writes into
+  // each row of the picture in turn (see RowsFor).
   void Decode(QImage& pixels, RowScaler& scaler, std::vector<png_bytep>& rows) {
     if (setjmp(png_jmpbuf(png_)) != 0) Raise(FailureNumber::InvalidPicture);
     if (interlaced_) {
@@ -87,6 +87,10 @@ class PngReader {
     }
   }
 
+  // The rows an interlaced picture keeps until its last pass: the even ones, since
+  // the last of the seven passes brings every odd row whole and nothing else.
+  static qint64 HeldRows(QSize stored) { return (qint64{stored.height()} + 1) / 2; }
+
  private:
   void ReadHeaderSteps() {
     png_read_info(png_, info_);
@@ -94,7 +98,7 @@ class PngReader {
     const qint64 pixels = qint64{stored.width()} * stored.height();
     interlaced_ = png_get_interlace_type(png_, info_) != PNG_INTERLACE_NONE;
     if (pixels <= 0 || pixels > kMostPicturePixels ||
-        (interlaced_ && pixels * kChannels > kMostDecoderBytes)) {
+        (interlaced_ && HeldRows(stored) * stored.width() * kChannels > kMostDecoderBytes)) {
       png_error(png_, "over the limits");
     }
     const int type = png_get_color_type(png_, info_);
@@ -104,7 +108,7 @@ class PngReader {
     if ((type & PNG_COLOR_MASK_COLOR) == 0) png_set_gray_to_rgb(png_);
     png_set_bgr(png_);
     if (!transparent_) png_set_filler(png_, 0xFF, PNG_FILLER_AFTER);
-    if (interlaced_) png_set_interlace_handling(png_);
+    if (interlaced_) passes_ = png_set_interlace_handling(png_);
     png_read_update_info(png_, info_);
     if (png_get_rowbytes(png_, info_) != static_cast<size_t>(stored.width()) * kChannels) {
       png_error(png_, "unexpected row layout");
@@ -127,36 +131,50 @@ class PngReader {
     png_read_end(png_, nullptr);
   }
 
-  // libpng fills in the rows pass by pass; they are whole only after the last.
+  // libpng fills in the rows pass by pass. The even rows are whole after the sixth
+  // pass; the seventh brings the odd rows one by one, each whole, so each is handed on
+  // behind the even row above it while it is still in its one spare row.
   void DecodeInterlaced(QImage& pixels, RowScaler& scaler, png_bytepp rows) {
-    png_read_image(png_, rows);
-    png_read_end(png_, nullptr);
     const png_uint_32 high = png_get_image_height(png_, info_);
-    for (png_uint_32 y = 0; y < high; ++y) Hand(pixels, scaler, rows[y]);
+    for (int pass = 0; pass < passes_; ++pass) {
+      const bool last = pass == passes_ - 1;
+      for (png_uint_32 y = 0; y < high; ++y) {
+        png_read_row(png_, rows[y], nullptr);
+        if (last && y % 2 == 1) {
+          Hand(pixels, scaler, rows[y - 1]);
+          Hand(pixels, scaler, rows[y]);
+        }
+      }
+    }
+    if (high % 2 == 1) Hand(pixels, scaler, rows[high - 1]);
+    png_read_end(png_, nullptr);
   }
 
   png_structp png_;
   png_infop info_;
   bool transparent_ = false;
   bool interlaced_ = false;
+  int passes_ = 1;
 };
 
-// The rows libpng writes: one spare row, straight into the picture's own rows, or for an
-// interlaced picture that is scaled rows into `whole`, which the heap keeps for the next
-// picture.
+// The rows libpng writes: one spare row, or straight into the picture's own rows. An
+// interlaced picture that is scaled has its even rows in `held` and its odd rows all in
+// the spare row behind them; the heap keeps that block for the next picture.
 std::vector<png_bytep> RowsFor(const PngReader& reader, QImage& pixels,
-                               std::unique_ptr<png_byte[]>& whole) {
+                               std::unique_ptr<png_byte[]>& held) {
   const QSize stored = reader.Stored();
   const auto rowBytes = static_cast<size_t>(stored.width()) * kChannels;
   const bool direct = pixels.size() == stored;
   if (!reader.Interlaced()) {
-    if (!direct) whole.reset(new png_byte[rowBytes]);
-    return {whole.get()};
+    if (!direct) held.reset(new png_byte[rowBytes]);
+    return {held.get()};
   }
   std::vector<png_bytep> rows(static_cast<size_t>(stored.height()));
-  if (!direct) whole.reset(new png_byte[rowBytes * rows.size()]);
+  const auto heldRows = static_cast<size_t>(PngReader::HeldRows(stored));
+  if (!direct) held.reset(new png_byte[rowBytes * (heldRows + 1)]);
   for (size_t y = 0; y < rows.size(); ++y) {
-    rows[y] = direct ? pixels.scanLine(static_cast<int>(y)) : whole.get() + y * rowBytes;
+    const size_t slot = y % 2 == 0 ? y / 2 : heldRows;
+    rows[y] = direct ? pixels.scanLine(static_cast<int>(y)) : held.get() + slot * rowBytes;
   }
   return rows;
 }
@@ -171,8 +189,8 @@ std::optional<DecodedPicture> DecodePng(QIODevice& file, const DecodeSizeFor& de
   QImage pixels = RecycledImage(size, QImage::Format_RGB32);
   if (pixels.isNull()) throw std::bad_alloc();
   RowScaler scaler(stored, pixels);
-  std::unique_ptr<png_byte[]> whole;
-  std::vector<png_bytep> rows = RowsFor(reader, pixels, whole);
+  std::unique_ptr<png_byte[]> held;
+  std::vector<png_bytep> rows = RowsFor(reader, pixels, held);
   reader.Decode(pixels, scaler, rows);
   return DecodedPicture{stored, std::move(pixels)};
 }
