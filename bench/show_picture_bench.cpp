@@ -10,12 +10,20 @@
 //
 // The pictures are made once, by a child run of this program, so that making them never
 // counts in the peak memory: a 6000 x 4000 JPEG (quality 90, baseline and progressive),
-// a 4000 x 3000 PNG (plain, interlaced, and with an alpha channel) and a 1920 x 1080 JPEG,
-// of a plasma with translucent shapes and grain, which compress like photos. The floors
-// are the bare library decodes of the same files, in-process.
+// a 4000 x 3000 PNG (plain, interlaced, and with an alpha channel), a 1920 x 1080 JPEG,
+// a 4000 x 3000 lossy WebP (quality 80), a 4000 x 3000 RGB TIFF (LZW with the horizontal
+// predictor, 80 rows a strip) and a 2000 x 1500 GIF of 256 dithered colours, of a plasma
+// with translucent shapes and grain, which compress like photos. The floors are the bare
+// library decodes of the same files, in-process, at the size the show decodes them at:
+// libjpeg-turbo at scale 1/2, libpng every row, libwebp scaling to 1440 x 1080 as it
+// decodes, libtiff every strip and giflib every row of the first image.
 #include <benchmark/benchmark.h>
+#include <gif_lib.h>
 #include <png.h>
 #include <sys/resource.h>
+#include <tiffio.h>
+#include <webp/decode.h>
+#include <webp/encode.h>
 
 // jpeglib.h needs size_t and FILE declared first.
 #include <cstddef>
@@ -37,6 +45,7 @@
 #include <QWidget>
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -203,22 +212,97 @@ bool SaveProgressiveJpeg(const QImage& picture, const QString& path) {
   return writer.write(picture);
 }
 
+bool SaveWebp(const QImage& picture, const QString& path) {
+  const QImage bgra = picture.convertToFormat(QImage::Format_RGB32);
+  std::uint8_t* encoded = nullptr;
+  const size_t size = WebPEncodeBGRA(bgra.constBits(), bgra.width(), bgra.height(),
+                                     static_cast<int>(bgra.bytesPerLine()), 80, &encoded);
+  QFile file(path);
+  const bool saved = size > 0 && file.open(QIODevice::WriteOnly) &&
+                     file.write(reinterpret_cast<const char*>(encoded),
+                                static_cast<qint64>(size)) == static_cast<qint64>(size);
+  WebPFree(encoded);
+  return saved;
+}
+
+// Each row is copied before it is written: libtiff's predictor may difference the row it
+// is given in place.
+bool SaveLzwTiff(const QImage& picture, const QString& path) {
+  const QImage rgb = picture.convertToFormat(QImage::Format_RGB888);
+  TIFF* tiff = TIFFOpen(path.toLocal8Bit().constData(), "w");
+  if (tiff == nullptr) return false;
+  TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, static_cast<std::uint32_t>(rgb.width()));
+  TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, static_cast<std::uint32_t>(rgb.height()));
+  TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, 8);
+  TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, 3);
+  TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
+  TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+  TIFFSetField(tiff, TIFFTAG_COMPRESSION, COMPRESSION_LZW);
+  TIFFSetField(tiff, TIFFTAG_PREDICTOR, PREDICTOR_HORIZONTAL);
+  TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, 80);
+  std::vector<std::uint8_t> row(static_cast<size_t>(rgb.width()) * 3);
+  bool written = true;
+  for (int y = 0; y < rgb.height() && written; ++y) {
+    std::memcpy(row.data(), rgb.constScanLine(y), row.size());
+    written = TIFFWriteScanline(tiff, row.data(), static_cast<std::uint32_t>(y), 0) == 1;
+  }
+  TIFFClose(tiff);
+  return written;
+}
+
+// The colour table padded with black to the 256 entries of an 8-bit GIF.
+ColorMapObject* GifColoursOf(const QImage& indexed) {
+  const QList<QRgb> table = indexed.colorTable();
+  std::vector<GifColorType> colours(256, GifColorType{0, 0, 0});
+  for (qsizetype i = 0; i < std::min<qsizetype>(table.size(), 256); ++i) {
+    colours[static_cast<size_t>(i)] = {static_cast<GifByteType>(qRed(table[i])),
+                                       static_cast<GifByteType>(qGreen(table[i])),
+                                       static_cast<GifByteType>(qBlue(table[i]))};
+  }
+  return GifMakeMapObject(256, colours.data());
+}
+
+// Each row is copied, as giflib takes the rows it writes as modifiable.
+bool SaveGif(const QImage& picture, const QString& path) {
+  const QImage indexed = picture.convertToFormat(QImage::Format_Indexed8);
+  int error = 0;
+  GifFileType* gif = EGifOpenFileName(path.toLocal8Bit().constData(), false, &error);
+  if (gif == nullptr) return false;
+  ColorMapObject* colours = GifColoursOf(indexed);
+  bool written =
+      EGifPutScreenDesc(gif, indexed.width(), indexed.height(), 8, 0, colours) == GIF_OK &&
+      EGifPutImageDesc(gif, 0, 0, indexed.width(), indexed.height(), false, nullptr) == GIF_OK;
+  std::vector<GifPixelType> row(static_cast<size_t>(indexed.width()));
+  for (int y = 0; y < indexed.height() && written; ++y) {
+    std::memcpy(row.data(), indexed.constScanLine(y), row.size());
+    written = EGifPutLine(gif, row.data(), indexed.width()) == GIF_OK;
+  }
+  GifFreeMapObject(colours);
+  return EGifCloseFile(gif, &error) == GIF_OK && written;
+}
+
 int MakePictures(const QString& folder) {
   QDir().mkpath(folder);
   const QImage photo6000 = PhotoLike({6000, 4000}, 1);
   const QImage photo4000 = PhotoLike({4000, 3000}, 2);
-  const bool made = photo6000.save(folder + "/photo.jpg", "jpeg", 90) &&
-                    photo4000.save(folder + "/photo.png", "png") &&
-                    SaveProgressiveJpeg(photo6000, folder + "/progressive.jpg") &&
-                    WithAlpha(photo4000).save(folder + "/alpha.png", "png") &&
-                    SaveInterlacedPng(photo4000, folder + "/interlaced.png") &&
-                    PhotoLike({1920, 1080}, 3).save(folder + "/screen.jpg", "jpeg", 90);
+  const bool made =
+      photo6000.save(folder + "/photo.jpg", "jpeg", 90) &&
+      photo4000.save(folder + "/photo.png", "png") &&
+      SaveProgressiveJpeg(photo6000, folder + "/progressive.jpg") &&
+      WithAlpha(photo4000).save(folder + "/alpha.png", "png") &&
+      SaveInterlacedPng(photo4000, folder + "/interlaced.png") &&
+      PhotoLike({1920, 1080}, 3).save(folder + "/screen.jpg", "jpeg", 90) &&
+      SaveWebp(photo4000, folder + "/photo.webp") &&
+      SaveLzwTiff(photo4000, folder + "/photo.tif") &&
+      SaveGif(photo4000.scaled(2000, 1500, Qt::IgnoreAspectRatio, Qt::SmoothTransformation),
+              folder + "/photo.gif");
   return made ? 0 : 1;
 }
 
 void EnsurePictures() {
   const QString folder = PictureFolder();
-  if (QFileInfo::exists(folder + "/screen.jpg")) return;
+  // The last picture made: the others are there too.
+  if (QFileInfo::exists(folder + "/photo.gif")) return;
   if (QProcess::execute(QCoreApplication::applicationFilePath(), {"--make-pictures", folder})) {
     std::fprintf(stderr, "could not make the pictures in %s\n", qPrintable(folder));
     std::exit(1);
@@ -333,6 +417,137 @@ void BM_PngFloor(benchmark::State& state, const char* name) {
   faults.Report(state);
 }
 
+QByteArray FileBytes(const char* name) {
+  QFile file(QString::fromStdString(PictureFile(name)));
+  if (!file.open(QIODevice::ReadOnly)) return {};
+  return file.readAll();
+}
+
+// One decode by libwebp, scaled as it goes to the size of `pixels`, as BGRA.
+bool DecodeWebpScaled(const QByteArray& bytes, QSize size, std::vector<std::uint8_t>& pixels) {
+  WebPDecoderConfig config;
+  if (WebPInitDecoderConfig(&config) == 0) return false;
+  config.options.use_scaling = 1;
+  config.options.scaled_width = size.width();
+  config.options.scaled_height = size.height();
+  config.output.colorspace = MODE_BGRA;
+  config.output.is_external_memory = 1;
+  config.output.u.RGBA.rgba = pixels.data();
+  config.output.u.RGBA.stride = size.width() * 4;
+  config.output.u.RGBA.size = pixels.size();
+  const VP8StatusCode status = WebPDecode(reinterpret_cast<const std::uint8_t*>(bytes.constData()),
+                                          static_cast<size_t>(bytes.size()), &config);
+  WebPFreeDecBuffer(&config.output);
+  return status == VP8_STATUS_OK;
+}
+
+// The decode floor of a WebP: libwebp alone, scaling to the size the show draws the
+// picture at as it decodes, into the same pixels every time; the heap keeps its large
+// blocks as in the show.
+void BM_WebpFloor(benchmark::State& state, const char* name) {
+  EnsurePictures();
+  KeepLargeBlocks();
+  const QByteArray bytes = FileBytes(name);
+  WebPBitstreamFeatures features{};
+  if (WebPGetFeatures(reinterpret_cast<const std::uint8_t*>(bytes.constData()),
+                      static_cast<size_t>(bytes.size()), &features) != VP8_STATUS_OK) {
+    state.SkipWithError("not a WebP");
+    return;
+  }
+  const QSize size = QSize(features.width, features.height).scaled(kScreen, Qt::KeepAspectRatio);
+  std::vector<std::uint8_t> pixels(static_cast<size_t>(size.width()) * size.height() * 4);
+  const FaultCount faults;
+  for (auto _ : state) {
+    if (!DecodeWebpScaled(bytes, size, pixels)) {
+      state.SkipWithError("cannot decode");
+      break;
+    }
+    benchmark::DoNotOptimize(pixels.data());
+  }
+  faults.Report(state);
+}
+
+// One decode by libtiff of every strip in turn into `strip`, which grows to a strip.
+bool DecodeTiffStrips(const std::string& path, std::vector<std::uint8_t>& strip) {
+  TIFF* tiff = TIFFOpen(path.c_str(), "r");
+  if (tiff == nullptr) return false;
+  strip.resize(static_cast<size_t>(TIFFStripSize64(tiff)));
+  bool decoded = true;
+  const std::uint32_t strips = TIFFNumberOfStrips(tiff);
+  for (std::uint32_t s = 0; s < strips && decoded; ++s) {
+    decoded = TIFFReadEncodedStrip(tiff, s, strip.data(), static_cast<tmsize_t>(strip.size())) >= 0;
+  }
+  TIFFClose(tiff);
+  return decoded;
+}
+
+// The decode floor of a TIFF: libtiff alone, every strip decoded and dropped. TIFFOpen
+// maps the file, so its pages count among the faults of every step.
+void BM_TiffFloor(benchmark::State& state, const char* name) {
+  EnsurePictures();
+  KeepLargeBlocks();
+  const std::string path = PictureFile(name);
+  std::vector<std::uint8_t> strip;
+  const FaultCount faults;
+  for (auto _ : state) {
+    if (!DecodeTiffStrips(path, strip)) {
+      state.SkipWithError("cannot decode");
+      break;
+    }
+    benchmark::DoNotOptimize(strip.data());
+  }
+  faults.Report(state);
+}
+
+// Skips the extensions and their data blocks up to the first image's descriptor.
+bool ReadToFirstImage(GifFileType* gif) {
+  GifRecordType type = UNDEFINED_RECORD_TYPE;
+  while (DGifGetRecordType(gif, &type) != GIF_ERROR && type == EXTENSION_RECORD_TYPE) {
+    int code = 0;
+    GifByteType* block = nullptr;
+    if (DGifGetExtension(gif, &code, &block) == GIF_ERROR) return false;
+    while (block != nullptr) {
+      if (DGifGetExtensionNext(gif, &block) == GIF_ERROR) return false;
+    }
+  }
+  return type == IMAGE_DESC_RECORD_TYPE && DGifGetImageDesc(gif) != GIF_ERROR;
+}
+
+// One decode by giflib of the first image's every row into `row`.
+bool DecodeGifRows(const std::string& path, std::vector<GifPixelType>& row) {
+  int error = 0;
+  GifFileType* gif = DGifOpenFileName(path.c_str(), &error);
+  if (gif == nullptr) return false;
+  bool decoded = ReadToFirstImage(gif);
+  if (decoded) {
+    const int width = gif->Image.Width;
+    row.resize(static_cast<size_t>(width));
+    for (int y = 0; y < gif->Image.Height && decoded; ++y) {
+      decoded = DGifGetLine(gif, row.data(), width) != GIF_ERROR;
+    }
+  }
+  DGifCloseFile(gif, &error);
+  return decoded;
+}
+
+// The decode floor of a GIF: giflib alone, every row of the first image decoded to colour
+// indices and dropped.
+void BM_GifFloor(benchmark::State& state, const char* name) {
+  EnsurePictures();
+  KeepLargeBlocks();
+  const std::string path = PictureFile(name);
+  std::vector<GifPixelType> row;
+  const FaultCount faults;
+  for (auto _ : state) {
+    if (!DecodeGifRows(path, row)) {
+      state.SkipWithError("cannot decode");
+      break;
+    }
+    benchmark::DoNotOptimize(row.data());
+  }
+  faults.Report(state);
+}
+
 // The show's screen: 1920 x 1080 pixels at 15 twips a pixel.
 testing::FakeScreen BenchScreen() {
   testing::FakeScreen screen;
@@ -366,7 +581,11 @@ void BM_ShowPicture(benchmark::State& state, const char* name) {
   window.setPalette(QPalette(Qt::black));
   QtImageControl image(dispatch, screen, &window);
   QImage painted(kScreen, QImage::Format_RGB32);
-  ShowPicture(show, image, 1);
+  // Two pictures first, so that both picture buffers that take turns exist.
+  for (int warm = 0; warm < 2; ++warm) {
+    ShowPicture(show, image, 1);
+    window.render(&painted);
+  }
   const FaultCount faults;
   for (auto _ : state) {
     ShowPicture(show, image, 1);
@@ -384,6 +603,9 @@ BENCHMARK_CAPTURE(BM_ShowPicture, png_4000x3000, "photo.png")->Unit(benchmark::k
 BENCHMARK_CAPTURE(BM_ShowPicture, alpha_png_4000x3000, "alpha.png")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_ShowPicture, interlaced_png_4000x3000, "interlaced.png")
     ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ShowPicture, webp_4000x3000, "photo.webp")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ShowPicture, tiff_4000x3000, "photo.tif")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ShowPicture, gif_2000x1500, "photo.gif")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_LoadPicture, jpeg_6000x4000, "photo.jpg")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_LoadPicture, png_4000x3000, "photo.png")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_FullSizeDecode, jpeg_6000x4000, "photo.jpg")->Unit(benchmark::kMillisecond);
@@ -394,6 +616,9 @@ BENCHMARK_CAPTURE(BM_PngFloor, png_4000x3000, "photo.png")->Unit(benchmark::kMil
 BENCHMARK_CAPTURE(BM_PngFloor, alpha_png_4000x3000, "alpha.png")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_PngFloor, interlaced_png_4000x3000, "interlaced.png")
     ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_WebpFloor, webp_4000x3000, "photo.webp")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_TiffFloor, tiff_4000x3000, "photo.tif")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_GifFloor, gif_2000x1500, "photo.gif")->Unit(benchmark::kMillisecond);
 
 // Loads each file once, as the show's first picture, and prints what came of it, how
 // long it took and the peak memory so far: for pictures made to hurt the loader.
