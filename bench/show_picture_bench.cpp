@@ -423,10 +423,12 @@ QByteArray FileBytes(const char* name) {
   return file.readAll();
 }
 
-// One decode by libwebp, scaled as it goes to the size of `pixels`, as BGRA.
+// One decode by libwebp, scaled as it goes to the size of `pixels`, as BGRA, with its
+// second thread for filtering.
 bool DecodeWebpScaled(const QByteArray& bytes, QSize size, std::vector<std::uint8_t>& pixels) {
   WebPDecoderConfig config;
   if (WebPInitDecoderConfig(&config) == 0) return false;
+  config.options.use_threads = 1;
   config.options.use_scaling = 1;
   config.options.scaled_width = size.width();
   config.options.scaled_height = size.height();

@@ -91,6 +91,8 @@ void MakeOpaque(QImage& pixels, QRect area) {
 void DecodeInto(Bytes bytes, const WebPBitstreamFeatures& features, QImage& pixels, QRect area) {
   WebPDecoderConfig config;
   if (WebPInitDecoderConfig(&config) == 0) Raise(FailureNumber::InvalidPicture);
+  // Lossy pictures filter and write their rows on a second thread.
+  config.options.use_threads = 1;
   if (area.size() != QSize(features.width, features.height)) {
     config.options.use_scaling = 1;
     config.options.scaled_width = area.width();

@@ -10,7 +10,14 @@ void* TakeMappedMemory(std::size_t bytes) {
 #ifdef MAP_POPULATE
   void* data = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE,
                       MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
-  return data == MAP_FAILED ? nullptr : data;
+  if (data == MAP_FAILED) return nullptr;
+#ifdef MADV_DONTFORK
+  // A library that forks (D-Bus starting a session bus, for one) would otherwise mark
+  // every page copy-on-write, and the next picture written here would fault each page
+  // in again. No child ever needs a picture.
+  ::madvise(data, bytes, MADV_DONTFORK);
+#endif
+  return data;
 #else
   return std::malloc(bytes);
 #endif
