@@ -15,7 +15,8 @@
 // predictor, 80 rows a strip) and a 2000 x 1500 GIF of 256 dithered colours, of a plasma
 // with translucent shapes and grain, which compress like photos. The floors are the bare
 // library decodes of the same files, in-process, at the size the show decodes them at:
-// libjpeg-turbo at scale 1/2, libpng every row, libwebp scaling to 1440 x 1080 as it
+// libjpeg-turbo at scale 1/2 (1 for the screen-size one), libpng every row, libwebp
+// scaling to the show's drawn size (1920 x 1440, the height overflowing) as it
 // decodes, libtiff every strip and giflib every row of the first image.
 #include <benchmark/benchmark.h>
 #include <gif_lib.h>
@@ -55,6 +56,7 @@
 #include "doubles/show_fixture.h"
 #include "platform/event_dispatch.h"
 #include "platform/host_paths.h"
+#include "platform/pictures/fit.h"
 #include "platform/posix/heap.h"
 #include "platform/qt/qt_image_control.h"
 #include "platform/qt/qt_picture_loader.h"
@@ -358,11 +360,12 @@ void BM_FullSizeDecode(benchmark::State& state, const char* name) {
   faults.Report(state);
 }
 
-// The decode floor of a JPEG: libjpeg-turbo alone at scale 1/2 (the scale the loader
-// takes for 6000 x 4000 on this screen), rows decoded and dropped, as tjbench -scale 1/2;
+// The decode floor of a JPEG: libjpeg-turbo alone at scale 1/`denominator` (1/2 is the
+// scale the loader takes for 6000 x 4000 on this screen, 1 for a picture of the screen's
+// size), rows decoded and dropped, as tjbench -scale 1/2;
 // the heap keeps its large blocks as it does in the show, so that a progressive
 // picture's coefficients are not faulted in afresh for every decode.
-void BM_JpegFloor(benchmark::State& state, const char* name) {
+void BM_JpegFloor(benchmark::State& state, const char* name, unsigned denominator) {
   EnsurePictures();
   KeepLargeBlocks();
   QFile file(QString::fromStdString(PictureFile(name)));
@@ -379,7 +382,7 @@ void BM_JpegFloor(benchmark::State& state, const char* name) {
     jpeg_read_header(&info, TRUE);
     info.out_color_space = JCS_EXT_BGRX;
     info.scale_num = 1;
-    info.scale_denom = 2;
+    info.scale_denom = denominator;
     jpeg_start_decompress(&info);
     std::vector<JSAMPLE> row(static_cast<size_t>(info.output_width) * 4);
     JSAMPROW rows[] = {row.data()};
@@ -456,7 +459,8 @@ void BM_WebpFloor(benchmark::State& state, const char* name) {
     state.SkipWithError("not a WebP");
     return;
   }
-  const QSize size = QSize(features.width, features.height).scaled(kScreen, Qt::KeepAspectRatio);
+  const QSize size =
+      DrawnPictureSize(QSize(features.width, features.height), ScreenOfPixels(kScreen));
   std::vector<std::uint8_t> pixels(static_cast<size_t>(size.width()) * size.height() * 4);
   const FaultCount faults;
   for (auto _ : state) {
@@ -483,22 +487,30 @@ bool DecodeTiffStrips(const std::string& path, std::vector<std::uint8_t>& strip)
   return decoded;
 }
 
-// The decode floor of a TIFF: libtiff alone, every strip decoded and dropped. TIFFOpen
-// maps the file, so its pages count among the faults of every step.
-void BM_TiffFloor(benchmark::State& state, const char* name) {
+// A decode floor: the named picture decoded by `decode` again and again into the same
+// `Buffer`, with the heap keeping its large blocks as in the show.
+template <typename Buffer>
+void RunFloor(benchmark::State& state, const char* name,
+              bool (*decode)(const std::string& path, Buffer& buffer)) {
   EnsurePictures();
   KeepLargeBlocks();
   const std::string path = PictureFile(name);
-  std::vector<std::uint8_t> strip;
+  Buffer buffer;
   const FaultCount faults;
   for (auto _ : state) {
-    if (!DecodeTiffStrips(path, strip)) {
+    if (!decode(path, buffer)) {
       state.SkipWithError("cannot decode");
       break;
     }
-    benchmark::DoNotOptimize(strip.data());
+    benchmark::DoNotOptimize(buffer.data());
   }
   faults.Report(state);
+}
+
+// The decode floor of a TIFF: libtiff alone, every strip decoded and dropped. TIFFOpen
+// maps the file, so its pages count among the faults of every step.
+void BM_TiffFloor(benchmark::State& state, const char* name) {
+  RunFloor(state, name, DecodeTiffStrips);
 }
 
 // Skips the extensions and their data blocks up to the first image's descriptor.
@@ -535,19 +547,7 @@ bool DecodeGifRows(const std::string& path, std::vector<GifPixelType>& row) {
 // The decode floor of a GIF: giflib alone, every row of the first image decoded to colour
 // indices and dropped.
 void BM_GifFloor(benchmark::State& state, const char* name) {
-  EnsurePictures();
-  KeepLargeBlocks();
-  const std::string path = PictureFile(name);
-  std::vector<GifPixelType> row;
-  const FaultCount faults;
-  for (auto _ : state) {
-    if (!DecodeGifRows(path, row)) {
-      state.SkipWithError("cannot decode");
-      break;
-    }
-    benchmark::DoNotOptimize(row.data());
-  }
-  faults.Report(state);
+  RunFloor(state, name, DecodeGifRows);
 }
 
 // The show's screen: 1920 x 1080 pixels at 15 twips a pixel.
@@ -611,9 +611,10 @@ BENCHMARK_CAPTURE(BM_ShowPicture, gif_2000x1500, "photo.gif")->Unit(benchmark::k
 BENCHMARK_CAPTURE(BM_LoadPicture, jpeg_6000x4000, "photo.jpg")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_LoadPicture, png_4000x3000, "photo.png")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_FullSizeDecode, jpeg_6000x4000, "photo.jpg")->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_JpegFloor, jpeg_6000x4000, "photo.jpg")->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_JpegFloor, progressive_jpeg_6000x4000, "progressive.jpg")
+BENCHMARK_CAPTURE(BM_JpegFloor, jpeg_6000x4000, "photo.jpg", 2)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_JpegFloor, progressive_jpeg_6000x4000, "progressive.jpg", 2)
     ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_JpegFloor, jpeg_1920x1080, "screen.jpg", 1)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_PngFloor, png_4000x3000, "photo.png")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_PngFloor, alpha_png_4000x3000, "alpha.png")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_PngFloor, interlaced_png_4000x3000, "interlaced.png")

@@ -8,6 +8,7 @@
 #include "platform/win32/gui/input_codes.h"
 #include "platform/win32/gui/pixels.h"
 #include "platform/win32/gui/win32_picture.h"
+#include "platform/win32/gui/window_class.h"
 #include "platform/win32/wide_text.h"
 
 namespace vistrama {
@@ -21,18 +22,6 @@ constexpr float kDesignHeight = 372;
 constexpr WORD kArrowCursor = 32512;
 constexpr const wchar_t* kClassName = L"VistramaImage";
 
-void RegisterClassOnce(HINSTANCE instance, WNDPROC procedure) {
-  WNDCLASSEXW windowClass{};
-  if (GetClassInfoExW(instance, kClassName, &windowClass)) return;
-  windowClass.cbSize = sizeof(windowClass);
-  windowClass.style = CS_DBLCLKS;
-  windowClass.lpfnWndProc = procedure;
-  windowClass.hInstance = instance;
-  windowClass.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(kArrowCursor));
-  windowClass.lpszClassName = kClassName;
-  RegisterClassExW(&windowClass);
-}
-
 }  // namespace
 
 Win32ImageControl::Win32ImageControl(EventDispatch& dispatch, const Screen& screen,
@@ -41,7 +30,10 @@ Win32ImageControl::Win32ImageControl(EventDispatch& dispatch, const Screen& scre
       dispatch_(dispatch),
       screen_(screen),
       parent_(parent) {
-  RegisterClassOnce(instance, &Procedure);
+  WNDCLASSEXW look{};
+  look.style = CS_DBLCLKS;
+  look.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(kArrowCursor));
+  RegisterClassOnce(instance, kClassName, &Procedure, look);
   window_ = CreateWindowExW(0, kClassName, L"", WS_CHILD | WS_VISIBLE, 0, 0, 1, 1, parent.Handle(),
                             nullptr, instance, this);
   CreateToolTip(instance);
@@ -123,14 +115,9 @@ void Win32ImageControl::Place() {
 
 LRESULT CALLBACK Win32ImageControl::Procedure(HWND window, UINT message, WPARAM wParam,
                                               LPARAM lParam) {
-  if (message == WM_NCCREATE) {
-    auto* self =
-        static_cast<Win32ImageControl*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
-    self->window_ = window;
-    SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
-  }
-  auto* self = reinterpret_cast<Win32ImageControl*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+  auto* self = OwnerOf<Win32ImageControl>(window, message, lParam);
   if (self == nullptr) return DefWindowProcW(window, message, wParam, lParam);
+  if (message == WM_NCCREATE) self->window_ = window;
   return self->Handle(message, wParam, lParam);
 }
 

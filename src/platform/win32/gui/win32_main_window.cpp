@@ -5,6 +5,7 @@
 
 #include "platform/win32/gui/input_codes.h"
 #include "platform/win32/gui/pixels.h"
+#include "platform/win32/gui/window_class.h"
 
 namespace vistrama {
 namespace {
@@ -22,20 +23,16 @@ constexpr int kProgramIcon = 1;
 // The colour of a new window before the program sets one: the system's button face.
 constexpr std::int32_t kSystemButtonFace = static_cast<std::int32_t>(0x8000000F);
 
-void RegisterClassOnce(HINSTANCE instance, WNDPROC procedure) {
-  WNDCLASSEXW windowClass{};
-  if (GetClassInfoExW(instance, kClassName, &windowClass)) return;
-  windowClass.cbSize = sizeof(windowClass);
-  windowClass.style = CS_DBLCLKS;
-  windowClass.lpfnWndProc = procedure;
-  windowClass.hInstance = instance;
-  windowClass.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(kProgramIcon));
-  windowClass.hIconSm = static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(kProgramIcon),
-                                                      IMAGE_ICON, GetSystemMetrics(SM_CXSMICON),
-                                                      GetSystemMetrics(SM_CYSMICON), 0));
-  windowClass.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(kArrowCursor));
-  windowClass.lpszClassName = kClassName;
-  RegisterClassExW(&windowClass);
+// Double clicks, the program's icon and the arrow.
+WNDCLASSEXW Look(HINSTANCE instance) {
+  WNDCLASSEXW look{};
+  look.style = CS_DBLCLKS;
+  look.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(kProgramIcon));
+  look.hIconSm = static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(kProgramIcon), IMAGE_ICON,
+                                               GetSystemMetrics(SM_CXSMICON),
+                                               GetSystemMetrics(SM_CYSMICON), 0));
+  look.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(kArrowCursor));
+  return look;
 }
 
 }  // namespace
@@ -45,7 +42,7 @@ Win32MainWindow::Win32MainWindow(EventDispatch& dispatch, const Screen& screen, 
       dispatch_(dispatch),
       screen_(screen),
       backColor_(kSystemButtonFace) {
-  RegisterClassOnce(instance, &Procedure);
+  RegisterClassOnce(instance, kClassName, &Procedure, Look(instance));
   window_ = CreateWindowExW(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, kClassName, L"Form1",
                             WS_POPUP | WS_CLIPCHILDREN, CW_USEDEFAULT, CW_USEDEFAULT, 1, 1, nullptr,
                             nullptr, instance, this);
@@ -92,14 +89,9 @@ void Win32MainWindow::WhenFirstOnScreen(std::function<void()> then) {
 
 LRESULT CALLBACK Win32MainWindow::Procedure(HWND window, UINT message, WPARAM wParam,
                                             LPARAM lParam) {
-  if (message == WM_NCCREATE) {
-    auto* self =
-        static_cast<Win32MainWindow*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
-    self->window_ = window;
-    SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
-  }
-  auto* self = reinterpret_cast<Win32MainWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+  auto* self = OwnerOf<Win32MainWindow>(window, message, lParam);
   if (self == nullptr) return DefWindowProcW(window, message, wParam, lParam);
+  if (message == WM_NCCREATE) self->window_ = window;
   return self->Handle(message, wParam, lParam);
 }
 

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "platform/win32/gui/window_class.h"
 #include "runtime/failure.h"
 
 namespace vistrama {
@@ -10,24 +11,13 @@ namespace {
 constexpr const wchar_t* kClassName = L"VistramaTimer";
 constexpr UINT_PTR kTimerId = 1;
 
-void RegisterClassOnce(HINSTANCE instance, WNDPROC procedure) {
-  WNDCLASSEXW windowClass{};
-  if (GetClassInfoExW(instance, kClassName, &windowClass)) return;
-  windowClass.cbSize = sizeof(windowClass);
-  windowClass.lpfnWndProc = procedure;
-  windowClass.hInstance = instance;
-  windowClass.lpszClassName = kClassName;
-  RegisterClassExW(&windowClass);
-}
-
 }  // namespace
 
 Win32TimerControl::Win32TimerControl(HINSTANCE instance, std::function<void()> onTick)
     : onTick_(std::move(onTick)) {
-  RegisterClassOnce(instance, &Procedure);
+  RegisterClassOnce(instance, kClassName, &Procedure, WNDCLASSEXW{});
   window_ =
-      CreateWindowExW(0, kClassName, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, instance, nullptr);
-  SetWindowLongPtrW(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+      CreateWindowExW(0, kClassName, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, instance, this);
   Apply(false);
 }
 
@@ -82,7 +72,7 @@ void Win32TimerControl::Tick() {
 
 LRESULT CALLBACK Win32TimerControl::Procedure(HWND window, UINT message, WPARAM wParam,
                                               LPARAM lParam) {
-  auto* self = reinterpret_cast<Win32TimerControl*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+  auto* self = OwnerOf<Win32TimerControl>(window, message, lParam);
   if (message == WM_TIMER && wParam == kTimerId && self != nullptr) {
     self->Tick();
     return 0;
