@@ -4,6 +4,8 @@
 
 #include <QImage>
 #include <QPainter>
+#include <QRandomGenerator>
+#include <algorithm>
 #include <ostream>
 
 namespace vistrama {
@@ -97,6 +99,57 @@ TEST(RowScalerAveraging, HalvingAlternatePixelsGivesGrey) {
     EXPECT_NEAR(target.pixelColor(at).blue(), 128, 1);
   }
 }
+
+// The exact average of the area of `source` that target pixel (x, y) covers, channel
+// `channel` (0 blue to 2 red), in double precision.
+double AreaAverage(const QImage& source, QSize target, int x, int y, int channel) {
+  const double sx = static_cast<double>(source.width()) / target.width();
+  const double sy = static_cast<double>(source.height()) / target.height();
+  double sum = 0;
+  for (int v = static_cast<int>(y * sy); v < source.height() && v < (y + 1) * sy; ++v) {
+    const double high = std::min<double>(v + 1, (y + 1) * sy) - std::max<double>(v, y * sy);
+    for (int u = static_cast<int>(x * sx); u < source.width() && u < (x + 1) * sx; ++u) {
+      const double wide = std::min<double>(u + 1, (x + 1) * sx) - std::max<double>(u, x * sx);
+      sum += wide * high * source.constScanLine(v)[u * 4 + channel];
+    }
+  }
+  return sum / (sx * sy);
+}
+
+class RowScalerNoiseTest : public ::testing::TestWithParam<ScaleCase> {};
+
+// Noise, so that a pixel taken from the wrong place or a channel from the wrong lane
+// shows: every target pixel is within the weights' 1/256 steps of the exact average.
+TEST_P(RowScalerNoiseTest, AveragesTheAreaEachPixelCovers) {
+  QImage source(GetParam().source, QImage::Format_RGB32);
+  QRandomGenerator noise(11);
+  for (int y = 0; y < source.height(); ++y) {
+    auto* row = reinterpret_cast<quint32*>(source.scanLine(y));
+    for (int x = 0; x < source.width(); ++x) row[x] = noise.generate();
+  }
+  const QSize size = GetParam().target;
+  const QImage target = ScaledDown(source, size);
+  for (int y = 0; y < size.height(); ++y) {
+    for (int x = 0; x < size.width(); ++x) {
+      for (int channel = 0; channel < 3; ++channel) {
+        ASSERT_NEAR(target.constScanLine(y)[x * 4 + channel],
+                    AreaAverage(source, size, x, y, channel), 3)
+            << x << "," << y << " channel " << channel;
+      }
+      ASSERT_EQ(target.constScanLine(y)[x * 4 + 3], 0xFF);
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, RowScalerNoiseTest,
+                         ::testing::Values(ScaleCase{{401, 301}, {384, 288}},
+                                           ScaleCase{{600, 400}, {299, 199}},
+                                           ScaleCase{{1203, 907}, {400, 301}},
+                                           ScaleCase{{997, 13}, {97, 5}},
+                                           ScaleCase{{13, 997}, {5, 97}},
+                                           ScaleCase{{2000, 3}, {1999, 2}},
+                                           ScaleCase{{5, 5}, {1, 1}},
+                                           ScaleCase{{333, 222}, {333, 222}}));
 
 }  // namespace
 }  // namespace vistrama

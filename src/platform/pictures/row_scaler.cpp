@@ -28,6 +28,22 @@ HalfWords Widened(Bytes bytes) {
       from + 4, 20 + from, from + 5, 21 + from, from + 6, 22 + from, from + 7, 23 + from));
 }
 
+// A row of `count` bytes as it is, but for the fourth byte of each pixel, made opaque.
+void CopyOpaque(const std::uint8_t* from, std::uint8_t* to, size_t count) {
+  const Bytes opaque = {0, 0, 0, 0xFF, 0, 0, 0, 0xFF, 0, 0, 0, 0xFF, 0, 0, 0, 0xFF};
+  size_t k = 0;
+  for (; k + kLanes <= count; k += kLanes) {
+    Bytes bytes;
+    std::memcpy(&bytes, from + k, sizeof bytes);
+    bytes |= opaque;
+    std::memcpy(to + k, &bytes, sizeof bytes);
+  }
+  for (; k < count; k += kChannels) {
+    std::memcpy(to + k, from + k, kChannels - 1);
+    to[k + kChannels - 1] = 0xFF;
+  }
+}
+
 }  // namespace
 
 RowScaler::RowScaler(QSize source, QImage& target)
@@ -94,7 +110,7 @@ RowScaler::Taps RowScaler::TapsFor(int source, int target) {
 // row is written out and the source row also goes into the next one.
 void RowScaler::AddRow(const std::uint8_t* pixels) {
   if (sameSize_) {
-    std::memcpy(target_.scanLine(sourceRow_++), pixels, sums_.size());
+    CopyOpaque(pixels, target_.scanLine(sourceRow_++), sums_.size());
     return;
   }
   while (targetRow_ < target_.height()) {

@@ -11,11 +11,11 @@ void* TakeMappedMemory(std::size_t bytes) {
   void* data = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE,
                       MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
   if (data == MAP_FAILED) return nullptr;
-#ifdef MADV_DONTFORK
+#ifdef MADV_WIPEONFORK
   // A library that forks (D-Bus starting a session bus, for one) would otherwise mark
   // every page copy-on-write, and the next picture written here would fault each page
-  // in again. No child ever needs a picture.
-  ::madvise(data, bytes, MADV_DONTFORK);
+  // in again. A child gets the range empty instead: still there, but never shared.
+  ::madvise(data, bytes, MADV_WIPEONFORK);
 #endif
   return data;
 #else
