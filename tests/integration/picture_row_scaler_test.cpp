@@ -141,15 +141,12 @@ TEST_P(RowScalerNoiseTest, AveragesTheAreaEachPixelCovers) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Sizes, RowScalerNoiseTest,
-                         ::testing::Values(ScaleCase{{401, 301}, {384, 288}},
-                                           ScaleCase{{600, 400}, {299, 199}},
-                                           ScaleCase{{1203, 907}, {400, 301}},
-                                           ScaleCase{{997, 13}, {97, 5}},
-                                           ScaleCase{{13, 997}, {5, 97}},
-                                           ScaleCase{{2000, 3}, {1999, 2}},
-                                           ScaleCase{{5, 5}, {1, 1}},
-                                           ScaleCase{{333, 222}, {333, 222}}));
+INSTANTIATE_TEST_SUITE_P(
+    Sizes, RowScalerNoiseTest,
+    ::testing::Values(ScaleCase{{401, 301}, {384, 288}}, ScaleCase{{600, 400}, {299, 199}},
+                      ScaleCase{{1203, 907}, {400, 301}}, ScaleCase{{997, 13}, {97, 5}},
+                      ScaleCase{{13, 997}, {5, 97}}, ScaleCase{{2000, 3}, {1999, 2}},
+                      ScaleCase{{5, 5}, {1, 1}}, ScaleCase{{333, 222}, {333, 222}}));
 
 }  // namespace
 }  // namespace vistrama
