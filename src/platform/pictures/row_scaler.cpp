@@ -17,7 +17,7 @@ constexpr size_t kQuadBytes = 4 * kChannels;
 using Bytes = std::uint8_t __attribute__((vector_size(kLanes)));
 using Words = std::uint16_t __attribute__((vector_size(kLanes * 2)));
 using HalfWords = std::uint16_t __attribute__((vector_size(kLanes)));
-using Pixel = std::uint8_t __attribute__((vector_size(kChannels)));
+using TwoPixels = std::uint8_t __attribute__((vector_size(2 * kChannels)));
 
 // Eight bytes from `from` on, each widened to 16 bits.
 template <int from>
@@ -163,8 +163,9 @@ void RowScaler::Emit(int row) {
 }
 
 // Each target pixel from its source pixels four at a time: the first two and the last
-// two side by side, times their weights, then the two halves added. One group of four
-// is by far the most common, and is unrolled.
+// two side by side, times their weights, then the two halves added; two target pixels
+// are folded and written together. One group of four is by far the most common, and is
+// unrolled.
 void RowScaler::Across(std::uint8_t* out) const {
   const size_t quads = quadWeights_.size() / across_.first.size();
   if (quads == 1) {
@@ -179,22 +180,29 @@ void RowScaler::AcrossIn(std::uint8_t* out) const {
   const std::uint8_t* in = gathered_.data();
   const size_t quads = kQuads > 0 ? kQuads : quadWeights_.size() / across_.first.size();
   const QuadWeights* weights = quadWeights_.data();
+  const std::vector<int>& first = across_.first;
+  // The rounding half is added once, in the first two's channels.
   const PairWords start = {kWhole / 2, kWhole / 2, kWhole / 2, kWhole / 2, 0, 0, 0, 0};
-  const Pixel opaque = {0, 0, 0, 0xFF};
-  for (const int first : across_.first) {
-    const std::uint8_t* from = in + static_cast<size_t>(first) * kChannels;
+  const TwoPixels opaque = {0, 0, 0, 0xFF, 0, 0, 0, 0xFF};
+  auto summed = [&](size_t j) {
+    const std::uint8_t* from = in + static_cast<size_t>(first[j]) * kChannels;
     PairWords sum = start;
     for (size_t q = 0; q < quads; ++q, ++weights, from += kQuadBytes) {
       Bytes four;
       std::memcpy(&four, from, sizeof four);
       sum += Widened<0>(four) * weights->firstTwo + Widened<8>(four) * weights->lastTwo;
     }
-    const PairWords folded = sum + __builtin_shufflevector(sum, sum, 4, 5, 6, 7, 0, 1, 2, 3);
-    const Pixel averaged =
-        __builtin_convertvector(__builtin_shufflevector(folded >> 8, folded, 0, 1, 2, 3), Pixel) |
-        opaque;
-    std::memcpy(out, &averaged, sizeof averaged);
-    out += kChannels;
+    return sum;
+  };
+  for (size_t j = 0; j < first.size(); j += 2) {
+    const bool pair = j + 1 < first.size();
+    const PairWords one = summed(j);
+    const PairWords two = pair ? summed(j + 1) : PairWords{};
+    const PairWords folded = __builtin_shufflevector(one, two, 0, 1, 2, 3, 8, 9, 10, 11) +
+                             __builtin_shufflevector(one, two, 4, 5, 6, 7, 12, 13, 14, 15);
+    const TwoPixels averaged = __builtin_convertvector(folded >> 8, TwoPixels) | opaque;
+    std::memcpy(out, &averaged, pair ? sizeof averaged : kChannels);
+    out += 2 * kChannels;
   }
 }
 
