@@ -1,5 +1,6 @@
 #include "show/show_picture.h"
 
+#include "platform/fitting.h"
 #include "runtime/conversions.h"
 #include "show/picture_path.h"
 
@@ -22,26 +23,23 @@ bool IsLargerThanScreen(const ShowState& state) {
 
 // A taller-than-wide picture gets the screen's full height.
 void FitHeight(ShowState& state, ImageControl& image, const Screen& screen) {
-  state.AspectRatio =
-      static_cast<double>(state.PicturePixelsWide) / static_cast<double>(state.PicturePixelsHigh);
-  state.ScaleFactor =
-      static_cast<double>(state.ScreenPixelsHigh) / static_cast<double>(state.PicturePixelsHigh);
-  image.SetHeight(
-      static_cast<float>(state.PicturePixelsHigh * state.ScaleFactor * screen.TwipsPerPixelY()));
-  const double ty = screen.TwipsPerPixelY();
-  const double tx = screen.TwipsPerPixelX();
-  image.SetWidth(static_cast<float>(image.Height() / ty * state.AspectRatio * tx));
+  const FittedControl fitted =
+      FittedToHeight(state.PicturePixelsWide, state.PicturePixelsHigh, state.ScreenPixelsHigh,
+                     screen.TwipsPerPixelX(), screen.TwipsPerPixelY());
+  state.AspectRatio = fitted.aspectRatio;
+  state.ScaleFactor = fitted.scaleFactor;
+  image.SetHeight(fitted.height);
+  image.SetWidth(fitted.width);
 }
 
 // Any other picture gets the screen's full width, even when its height then overflows.
 void FitWidth(ShowState& state, ImageControl& image, const Screen& screen) {
-  state.ScaleFactor =
-      static_cast<double>(state.ScreenPixelsWide) / static_cast<double>(state.PicturePixelsWide);
-  image.SetWidth(
-      static_cast<float>(state.PicturePixelsWide * state.ScaleFactor * screen.TwipsPerPixelX()));
-  const double tx = screen.TwipsPerPixelX();
-  const double ty = screen.TwipsPerPixelY();
-  image.SetHeight(static_cast<float>(image.Width() / tx * state.AspectRatio * ty));
+  const FittedControl fitted =
+      FittedToWidth(state.PicturePixelsWide, state.ScreenPixelsWide, state.AspectRatio,
+                    screen.TwipsPerPixelX(), screen.TwipsPerPixelY());
+  state.ScaleFactor = fitted.scaleFactor;
+  image.SetWidth(fitted.width);
+  image.SetHeight(fitted.height);
 }
 
 void FitToScreen(ShowState& state, ImageControl& image, const Screen& screen) {

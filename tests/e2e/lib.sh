@@ -114,6 +114,16 @@ e2e_make_picture() {
     "PNG24:$E2E_PICTURES/$name"
 }
 
+# A show of one picture: a red one in FOLDER/pics, listed by FOLDER/trip.vtm, whose drive
+# prefix is FOLDER.
+#   e2e_make_trip_show FOLDER
+e2e_make_trip_show() {
+  E2E_PICTURES="$1/pics"
+  mkdir -p "$E2E_PICTURES"
+  e2e_make_picture red.png 200 100 '#FF0000' '#FF0000'
+  printf 'False,3,False,0,%s\r\n\\pics,\r\nred.png,Red\r\n' "$1" >"$1/trip.vtm"
+}
+
 # Three 400x300 pictures, one.png red, two.png green and three.png blue, in white frames.
 e2e_make_three_pictures() {
   e2e_make_picture one.png 400 300 '#FF0000' '#FFFFFF'
@@ -355,10 +365,7 @@ e2e_registration_session() {
   unset VISTRAMA_PROGRAM_FOLDER XDG_CURRENT_DESKTOP DESKTOP_SESSION KDE_FULL_SESSION \
     GNOME_DESKTOP_SESSION_ID
   e2e_start_x 800x600
-  E2E_PICTURES="$E2E_TMP/shows/pics"
-  mkdir -p "$E2E_PICTURES"
-  e2e_make_picture red.png 200 100 '#FF0000' '#FF0000'
+  e2e_make_trip_show "$E2E_TMP/shows"
   trip="$E2E_TMP/shows/trip.vtm"
-  printf 'False,3,False,0,%s\r\n\\pics,\r\nred.png,Red\r\n' "$E2E_TMP/shows" >"$trip"
   printf 'False,3,False,0,\r\n' >"$E2E_TMP/empty.vtm"
 }

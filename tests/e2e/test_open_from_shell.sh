@@ -30,11 +30,7 @@ unset VISTRAMA_PROGRAM_FOLDER XDG_CURRENT_DESKTOP DESKTOP_SESSION KDE_FULL_SESSI
 
 e2e_start_x 800x600
 
-# A one-picture show: a red picture in a host folder, named by the index's drive prefix.
-E2E_PICTURES="$E2E_TMP/shows/pics"
-mkdir -p "$E2E_PICTURES"
-e2e_make_picture red.png 200 100 '#FF0000' '#FF0000'
-printf 'False,3,False,0,%s\r\n\\pics,\r\nred.png,Red\r\n' "$E2E_TMP/shows" >"$E2E_TMP/shows/trip.vtm"
+e2e_make_trip_show "$E2E_TMP/shows"
 printf 'False,3,False,0,\r\n' >"$E2E_TMP/empty.vtm"
 
 # Any writable tmpfs will do: /dev/shm is not one everywhere.
@@ -62,19 +58,11 @@ e2e_pass "one start registers the file type with the shell"
 
 xdg-open "$E2E_TMP/shows/trip.vtm" >"$E2E_TMP/xdg-open.log" 2>&1 &
 E2E_PIDS+=($!)
-e2e_wait_process 10 "$bin" "$E2E_TMP/shows/trip.vtm" && SHOW_PID=$FOUND_PID
-[[ -n "$SHOW_PID" ]] || e2e_fail "xdg-open started no show with the file: $(cat "$E2E_TMP/xdg-open.log")"
+e2e_wait_show_of "$bin" "$E2E_TMP/shows/trip.vtm" xdg-open "$E2E_TMP/xdg-open.log"
 e2e_pass "xdg-open runs the program with the file's path"
 
-e2e_wait_show_window
 e2e_expect_pixels "400 300 #FF0000" "301 251 #FF0000" "298 300 #000000" "10 10 #000000"
 e2e_pass "the show of that file is on the screen"
 
-e2e_key Escape
-for ((i = 0; i < 100; i++)); do
-  kill -0 "$SHOW_PID" 2>/dev/null || break
-  sleep 0.1
-done
-kill -0 "$SHOW_PID" 2>/dev/null && e2e_fail "the show did not end on Esc"
-SHOW_PID=
+e2e_end_show_with_escape
 e2e_pass "Esc ends the show"

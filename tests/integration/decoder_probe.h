@@ -55,6 +55,22 @@ struct Probe {
 inline const std::vector<Probe> kMarkedProbes = {
     {0.25, 0.5, Qt::red}, {0.75, 0.5, Qt::blue}, {0.75, 0.03, Qt::white}};
 
+// Three bands of red: opaque, half transparent and transparent.
+inline QImage RedBands(QSize size) {
+  QImage picture(size, QImage::Format_ARGB32);
+  const int third = size.width() / 3;
+  for (int y = 0; y < size.height(); ++y) {
+    for (int x = 0; x < size.width(); ++x) {
+      picture.setPixel(x, y, qRgba(255, 0, 0, x < third ? 255 : x < 2 * third ? 128 : 0));
+    }
+  }
+  return picture;
+}
+
+// The red bands composed over the black window.
+inline const std::vector<Probe> kRedBandsOverBlack = {
+    {0.15, 0.5, QColor(255, 0, 0)}, {0.5, 0.5, QColor(128, 0, 0)}, {0.85, 0.5, Qt::black}};
+
 inline void ExpectProbes(const QImage& pixels, const std::vector<Probe>& probes,
                          int tolerance = 40) {
   for (const Probe& probe : probes) {

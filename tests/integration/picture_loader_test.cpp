@@ -31,6 +31,7 @@
 #include <string>
 #include <vector>
 
+#include "decoder_probe.h"
 #include "doubles/failure_matchers.h"
 #include "platform/host_paths.h"
 #include "platform/pictures/jpeg_layout.h"
@@ -39,31 +40,19 @@
 namespace vistrama {
 namespace {
 
+using testing::ExpectColourNear;
 using testing::FailureNumberOf;
 using testing::NumberOf;
 
 const QSize kScreen(800, 600);
 
-// A picture with some detail: left half red, right half blue, a white band across the
-// top, so that a turn or a mirror shows.
+// The marked picture (red, blue, a white band on top) in `format`.
 QImage Marked(QSize size, QImage::Format format = QImage::Format_RGB32) {
-  QImage image(size, QImage::Format_ARGB32);
-  image.fill(Qt::blue);
-  QPainter painter(&image);
-  painter.fillRect(0, 0, size.width() / 2, size.height(), Qt::red);
-  painter.fillRect(0, 0, size.width(), size.height() / 8, Qt::white);
-  painter.end();
+  const QImage image = testing::MarkedPicture(size);
   if (format == QImage::Format_Indexed8) {
     return image.convertToFormat(format, {qRgb(255, 0, 0), qRgb(0, 0, 255), qRgb(255, 255, 255)});
   }
   return image.convertToFormat(format);
-}
-
-// Within what lossy compression and averaging may change.
-void ExpectNear(QColor actual, QColor expected) {
-  EXPECT_NEAR(actual.red(), expected.red(), 40) << actual.name().toStdString();
-  EXPECT_NEAR(actual.green(), expected.green(), 40) << actual.name().toStdString();
-  EXPECT_NEAR(actual.blue(), expected.blue(), 40) << actual.name().toStdString();
 }
 
 QByteArray Encoded(const QImage& image, const char* format, bool progressive = false) {
@@ -317,7 +306,7 @@ TEST_P(PictureSizeTest, GivesNaturalSizeAndPixelsAtDrawnSize) {
   ASSERT_EQ(pixels.size(), c.pixels);
   EXPECT_EQ(pixels.format(), c.pixelFormat);
   for (const double across : {0.25, 0.75}) {
-    ExpectNear(
+    ExpectColourNear(
         pixels.pixelColor(static_cast<int>(c.pixels.width() * across), c.pixels.height() / 2),
         stored.pixelColor(static_cast<int>(c.stored.width() * across), c.stored.height() / 2));
   }
@@ -359,9 +348,9 @@ TEST_F(PictureLoaderTest, ProgressiveJpegDecodesScaled) {
   const auto picture = Load(Write("progressive.jpg", Encoded(stored, "jpeg", true)));
   const QImage& pixels = picture->Pixels();
   ASSERT_EQ(pixels.size(), QSize(800, 600));
-  ExpectNear(pixels.pixelColor(200, 300), Qt::red);
-  ExpectNear(pixels.pixelColor(600, 300), Qt::blue);
-  ExpectNear(pixels.pixelColor(600, 10), Qt::white);
+  ExpectColourNear(pixels.pixelColor(200, 300), Qt::red);
+  ExpectColourNear(pixels.pixelColor(600, 300), Qt::blue);
+  ExpectColourNear(pixels.pixelColor(600, 10), Qt::white);
 }
 
 TEST_F(PictureLoaderTest, CmykJpegDecodesScaled) {
@@ -370,7 +359,7 @@ TEST_F(PictureLoaderTest, CmykJpegDecodesScaled) {
   const QImage& pixels = picture->Pixels();
   ASSERT_EQ(pixels.size(), QSize(800, 600));
   EXPECT_EQ(pixels.format(), kRgb);
-  ExpectNear(pixels.pixelColor(400, 300), Qt::red);
+  ExpectColourNear(pixels.pixelColor(400, 300), Qt::red);
 }
 
 struct InterlacedCase {
@@ -436,7 +425,7 @@ TEST_P(TransparentPngTest, ComposesOverBlack) {
   const QImage& pixels = picture->Pixels();
   ASSERT_EQ(pixels.size(), QSize(800, 600));
   EXPECT_EQ(pixels.format(), kRgb);
-  ExpectNear(pixels.pixelColor(400, 300), QColor(128, 128, 128));
+  ExpectColourNear(pixels.pixelColor(400, 300), QColor(128, 128, 128));
   EXPECT_NEAR(pixels.pixelColor(400, 300).red(), 128, 2);
 }
 

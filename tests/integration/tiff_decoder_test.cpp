@@ -28,8 +28,10 @@ using testing::ExpectBombDefused;
 using testing::ExpectProbes;
 using testing::FileCase;
 using testing::kMarkedProbes;
+using testing::kRedBandsOverBlack;
 using testing::MarkedPicture;
 using testing::Probe;
+using testing::RedBands;
 
 // How a picture is stored: the samples of each pixel come from its colour.
 struct Layout {
@@ -197,21 +199,6 @@ QByteArray Tiff(const QImage& picture, const Layout& layout) {
 QByteArray Marked(QSize size, const Layout& layout) {
   return Tiff(MarkedPicture(size), layout);
 }
-
-// Three bands of red: opaque, half transparent and transparent.
-QImage RedBands(QSize size) {
-  QImage picture(size, QImage::Format_ARGB32);
-  const int third = size.width() / 3;
-  for (int y = 0; y < size.height(); ++y) {
-    for (int x = 0; x < size.width(); ++x) {
-      picture.setPixel(x, y, qRgba(255, 0, 0, x < third ? 255 : x < 2 * third ? 128 : 0));
-    }
-  }
-  return picture;
-}
-
-const std::vector<Probe> kRedBandsOverBlack = {
-    {0.15, 0.5, QColor(255, 0, 0)}, {0.5, 0.5, QColor(128, 0, 0)}, {0.85, 0.5, Qt::black}};
 
 // The marked picture's colours in grey.
 const std::vector<Probe> kGreyProbes = {

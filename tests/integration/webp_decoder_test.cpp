@@ -24,8 +24,9 @@ using testing::ExpectBombDefused;
 using testing::ExpectProbes;
 using testing::FileCase;
 using testing::kMarkedProbes;
+using testing::kRedBandsOverBlack;
 using testing::MarkedPicture;
-using testing::Probe;
+using testing::RedBands;
 
 QByteArray Encoded(const QImage& picture, bool lossless) {
   const QImage bgra = picture.convertToFormat(QImage::Format_ARGB32);
@@ -47,21 +48,6 @@ QByteArray Lossy(QSize size) {
 QByteArray Lossless(QSize size) {
   return Encoded(MarkedPicture(size), true);
 }
-
-// Three bands of red: opaque, half transparent and transparent.
-QImage RedBands(QSize size) {
-  QImage picture(size, QImage::Format_ARGB32);
-  const int third = size.width() / 3;
-  for (int y = 0; y < size.height(); ++y) {
-    for (int x = 0; x < size.width(); ++x) {
-      picture.setPixel(x, y, qRgba(255, 0, 0, x < third ? 255 : x < 2 * third ? 128 : 0));
-    }
-  }
-  return picture;
-}
-
-const std::vector<Probe> kRedBandsOverBlack = {
-    {0.15, 0.5, QColor(255, 0, 0)}, {0.5, 0.5, QColor(128, 0, 0)}, {0.85, 0.5, Qt::black}};
 
 QByteArray Little(std::uint32_t value, int bytes) {
   QByteArray little;

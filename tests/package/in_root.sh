@@ -51,27 +51,12 @@ echo "ok: a .vtm file has its type and opens with vistrama.desktop before any fi
 export VISTRAMA_BIN=/usr/bin/vistrama
 source "${VISTRAMA_E2E_LIB:?}"
 e2e_start_x 800x600
-E2E_PICTURES=/tmp/shows/pics
-mkdir -p "$E2E_PICTURES"
-e2e_make_picture red.png 200 100 '#FF0000' '#FF0000'
-printf 'False,3,False,0,/tmp/shows\r\n\\pics,\r\nred.png,Red\r\n' >/tmp/shows/trip.vtm
+e2e_make_trip_show /tmp/shows
 xdg-open /tmp/shows/trip.vtm >"$E2E_TMP/xdg-open.log" 2>&1 &
 E2E_PIDS+=($!)
-for ((i = 0; i < 100; i++)); do
-  SHOW_PID=$(pgrep -x vistrama || true)
-  [[ -n "$SHOW_PID" ]] && break
-  sleep 0.1
-done
-[[ -n "$SHOW_PID" ]] || fail "xdg-open started no show: $(cat "$E2E_TMP/xdg-open.log")"
-e2e_wait_show_window
+e2e_wait_show_of /usr/bin/vistrama /tmp/shows/trip.vtm xdg-open "$E2E_TMP/xdg-open.log"
 e2e_expect_pixels "400 300 #FF0000" "301 251 #FF0000" "298 300 #000000" "10 10 #000000"
-e2e_key Escape
-for ((i = 0; i < 100; i++)); do
-  kill -0 "$SHOW_PID" 2>/dev/null || break
-  sleep 0.1
-done
-kill -0 "$SHOW_PID" 2>/dev/null && fail "the show did not end on Esc"
-SHOW_PID=
+e2e_end_show_with_escape
 echo "ok: the installed desktop entry opens the show, and its first picture is on the screen"
 
 apt-get purge -y -qq vistrama >/tmp/apt.log 2>&1 || fail "apt-get purge: $(cat /tmp/apt.log)"

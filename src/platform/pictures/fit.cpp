@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/fitting.h"
 #include "runtime/conversions.h"
 
 namespace vistrama {
@@ -10,30 +11,6 @@ namespace {
 
 // The largest side a widget can have (QWIDGETSIZE_MAX).
 constexpr double kLargestSide = (1 << 24) - 1;
-
-// The control's twips, rounded to single precision as the control keeps them.
-struct ControlTwips {
-  float width;
-  float height;
-};
-
-// A taller-than-wide picture gets the screen's full height, the width following.
-ControlTwips FitHeight(double wide, double high, double screenHigh, double tx, double ty) {
-  const double aspectRatio = wide / high;
-  const double scaleFactor = screenHigh / high;
-  const auto height = static_cast<float>(high * scaleFactor * ty);
-  const auto width = static_cast<float>(height / ty * aspectRatio * tx);
-  return {width, height};
-}
-
-// Any other picture gets the screen's full width, the height following.
-ControlTwips FitWidth(double wide, double high, double screenWide, double tx, double ty) {
-  const double aspectRatio = high / wide;
-  const double scaleFactor = screenWide / wide;
-  const auto width = static_cast<float>(wide * scaleFactor * tx);
-  const auto height = static_cast<float>(width / tx * aspectRatio * ty);
-  return {width, height};
-}
 
 }  // namespace
 
@@ -64,9 +41,10 @@ QSize DrawnPictureSize(QSize natural, const ScreenTwips& screen) {
   const std::int32_t screenWide = DoubleToInt32(screen.width / tx);
   const std::int32_t screenHigh = DoubleToInt32(screen.height / ty);
   if (wide <= screenWide && high <= screenHigh) return natural;
-  const ControlTwips fitted = static_cast<double>(high) / static_cast<double>(wide) > 1
-                                  ? FitHeight(wide, high, screenHigh, tx, ty)
-                                  : FitWidth(wide, high, screenWide, tx, ty);
+  const double aspectRatio = static_cast<double>(high) / static_cast<double>(wide);
+  const FittedControl fitted = aspectRatio > 1
+                                   ? FittedToHeight(wide, high, screenHigh, tx, ty)
+                                   : FittedToWidth(wide, screenWide, aspectRatio, tx, ty);
   return DeviceSize(fitted.width, fitted.height, screen);
 }
 
