@@ -4,6 +4,7 @@
 #include <limits>
 #include <memory>
 #include <mutex>
+#include <new>
 #include <utility>
 
 #include "platform/posix/mapped_memory.h"
@@ -13,6 +14,10 @@ namespace {
 
 // Smaller pictures come from the heap as usual.
 constexpr std::size_t kSmallestRecycled = std::size_t{1} << 20;
+
+// Opaque 32-bit pixels, as every decoder writes them.
+constexpr QImage::Format kFormat = QImage::Format_RGB32;
+constexpr qsizetype kPixelBytes = 4;
 
 struct Buffer {
   void* data = nullptr;
@@ -70,19 +75,22 @@ void Recycle(void* info) {
 
 }  // namespace
 
-QImage RecycledImage(QSize size, QImage::Format format) {
-  const int depth = QImage::toPixelFormat(format).bitsPerPixel();
-  const qsizetype bytesPerLine = (qsizetype{size.width()} * depth + 31) / 32 * 4;
+QImage RecycledPicture(QSize size) {
+  const qsizetype bytesPerLine = qsizetype{size.width()} * kPixelBytes;
   if (size.isEmpty() || bytesPerLine > std::numeric_limits<qsizetype>::max() / size.height()) {
-    return QImage();
+    throw std::bad_alloc();
   }
   const auto bytes = static_cast<std::size_t>(bytesPerLine * size.height());
-  if (bytes < kSmallestRecycled) return QImage(size, format);
+  if (bytes < kSmallestRecycled) {
+    QImage small(size, kFormat);
+    if (small.isNull()) throw std::bad_alloc();
+    return small;
+  }
   auto info = std::make_unique<Buffer>(TheSpare().Claim(bytes));
   if (info->data == nullptr) *info = Take(bytes);
-  if (info->data == nullptr) return QImage();
+  if (info->data == nullptr) throw std::bad_alloc();
   auto* data = static_cast<uchar*>(info->data);
-  return QImage(data, size.width(), size.height(), bytesPerLine, format, Recycle, info.release());
+  return QImage(data, size.width(), size.height(), bytesPerLine, kFormat, Recycle, info.release());
 }
 
 }  // namespace vistrama

@@ -8,7 +8,6 @@
 #include <array>
 #include <cstdint>
 #include <memory>
-#include <new>
 #include <vector>
 
 #include "platform/pictures/buffers.h"
@@ -189,8 +188,7 @@ std::optional<DecodedPicture> DecodeGif(QIODevice& file, const DecodeSizeFor& de
   const int transparent = ReadToFirstImage(gif.get());
   const QSize stored = StoredSize(gif.get());
   RequireWithinLimits(gif.get(), stored);
-  QImage pixels = RecycledImage(decodeSizeFor(stored), QImage::Format_RGB32);
-  if (pixels.isNull()) throw std::bad_alloc();
+  QImage pixels = RecycledPicture(decodeSizeFor(stored));
   RowScaler scaler(stored, pixels);
   DrawFirstFrame(gif.get(), stored, transparent, scaler);
   return DecodedPicture{stored, std::move(pixels)};

@@ -7,7 +7,6 @@
 #include <jpeglib.h>
 
 #include <csetjmp>
-#include <new>
 #include <utility>
 #include <vector>
 
@@ -270,8 +269,7 @@ std::optional<DecodedPicture> DecodeJpeg(QIODevice& file, const DecodeSizeFor& d
   const QSize stored = decompressor.ReadHeader();
   const QSize size = decodeSizeFor(stored);
   decompressor.ScaleTowards(size);
-  QImage pixels = RecycledImage(size, QImage::Format_RGB32);
-  if (pixels.isNull()) throw std::bad_alloc();
+  QImage pixels = RecycledPicture(size);
   RowScaler scaler(decompressor.Scaled(), pixels);
   decompressor.Decode(pixels, scaler);
   return DecodedPicture{stored, std::move(pixels)};

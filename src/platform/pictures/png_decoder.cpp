@@ -186,8 +186,7 @@ std::optional<DecodedPicture> DecodePng(QIODevice& file, const DecodeSizeFor& de
   PngReader reader(file);
   const QSize stored = reader.ReadHeader();
   const QSize size = decodeSizeFor(stored);
-  QImage pixels = RecycledImage(size, QImage::Format_RGB32);
-  if (pixels.isNull()) throw std::bad_alloc();
+  QImage pixels = RecycledPicture(size);
   RowScaler scaler(stored, pixels);
   std::unique_ptr<png_byte[]> held;
   std::vector<png_bytep> rows = RowsFor(reader, pixels, held);

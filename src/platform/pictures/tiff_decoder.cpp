@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
-#include <new>
 #include <vector>
 
 #include "platform/pictures/buffers.h"
@@ -303,8 +302,7 @@ std::optional<DecodedPicture> DecodeTiff(QIODevice& file, const DecodeSizeFor& d
   TIFF* tiff = tiffFile.Handle();
   const QSize stored = StoredSize(tiff);
   const Plan plan = PlanFor(tiff, stored);
-  QImage pixels = RecycledImage(decodeSizeFor(stored), QImage::Format_RGB32);
-  if (pixels.isNull()) throw std::bad_alloc();
+  QImage pixels = RecycledPicture(decodeSizeFor(stored));
   RowScaler scaler(stored, pixels);
   Read(tiff, plan, stored, scaler);
   return DecodedPicture{stored, std::move(pixels)};

@@ -8,7 +8,6 @@
 #include <QRect>
 #include <cstdint>
 #include <memory>
-#include <new>
 
 #include "platform/pictures/buffers.h"
 #include "platform/pictures/limits.h"
@@ -72,12 +71,6 @@ void RequireWithinLimits(const WebPBitstreamFeatures& features, std::int64_t fil
   if (fileBytes + working > kMostDecoderBytes) Raise(FailureNumber::InvalidPicture);
 }
 
-QImage PictureOfSize(QSize size) {
-  QImage pixels = RecycledImage(size, QImage::Format_RGB32);
-  if (pixels.isNull()) throw std::bad_alloc();
-  return pixels;
-}
-
 // Premultiplied colour is the colour composed over black; the alpha bytes then only need
 // to say opaque, as 32-bit RGB requires.
 void MakeOpaque(QImage& pixels, QRect area) {
@@ -116,7 +109,7 @@ DecodedPicture DecodeStill(Bytes bytes, const DecodeSizeFor& decodeSizeFor) {
   const WebPBitstreamFeatures features = FeaturesOf(bytes);
   RequireWithinLimits(features, static_cast<std::int64_t>(bytes.size));
   const QSize stored(features.width, features.height);
-  QImage pixels = PictureOfSize(decodeSizeFor(stored));
+  QImage pixels = RecycledPicture(decodeSizeFor(stored));
   DecodeInto(bytes, features, pixels, pixels.rect());
   return {stored, std::move(pixels)};
 }
@@ -167,7 +160,7 @@ DecodedPicture DecodeFirstFrame(Bytes bytes, const DecodeSizeFor& decodeSizeFor)
   if (features.width != first.iterator.width || features.height != first.iterator.height) {
     Raise(FailureNumber::InvalidPicture);
   }
-  QImage pixels = PictureOfSize(decodeSizeFor(canvas));
+  QImage pixels = RecycledPicture(decodeSizeFor(canvas));
   const QRect area = ScaledFrame(first.iterator, canvas, pixels.size());
   if (area != pixels.rect()) pixels.fill(Qt::black);
   if (!area.isEmpty()) DecodeInto(frame, features, pixels, area);
