@@ -34,7 +34,6 @@
 #include "decoder_probe.h"
 #include "doubles/failure_matchers.h"
 #include "platform/host_paths.h"
-#include "platform/pictures/jpeg_layout.h"
 #include "platform/qt/qt_picture.h"
 
 namespace vistrama {
@@ -511,55 +510,12 @@ TEST_F(PictureLoaderTest, ReadsTheFileAgainAtEveryLoad) {
   EXPECT_EQ(loader.LoadPicture(path)->PixelsWide(), 50);
 }
 
-QByteArray FirstPart(const QByteArray& bytes) {
-  return bytes.left(bytes.size() * 2 / 3);
-}
-
 QByteArray Photo() {
   return Encoded(Marked({320, 240}), "jpeg");
 }
 QByteArray ProgressivePhoto() {
   return Encoded(Marked({320, 240}), "jpeg", true);
 }
-
-struct LayoutCase {
-  const char* name;
-  QByteArray (*jpeg)();
-  bool complete;
-  qint64 coefficientBytes;
-};
-
-void PrintTo(const LayoutCase& c, std::ostream* out) {
-  *out << c.name;
-}
-
-class JpegLayoutTest : public ::testing::TestWithParam<LayoutCase> {};
-
-// The markers are followed the same whether the bytes come at once or one by one. A
-// progressive 320 x 240 picture at 4:2:0 holds 40 x 30 blocks of brightness and twice
-// 20 x 15 blocks of colour, 128 bytes each.
-TEST_P(JpegLayoutTest, FollowsTheMarkersInPiecesOfAnySize) {
-  const LayoutCase& c = GetParam();
-  JpegLayoutReader whole;
-  JpegLayoutReader byByte;
-  const QByteArray jpeg = c.jpeg();
-  const auto* bytes = reinterpret_cast<const uchar*>(jpeg.constData());
-  whole.Feed(bytes, jpeg.size());
-  for (qsizetype i = 0; i < jpeg.size(); ++i) byByte.Feed(bytes + i, 1);
-  for (const JpegLayout& layout : {whole.Layout(), byByte.Layout()}) {
-    EXPECT_EQ(layout.complete, c.complete);
-    EXPECT_EQ(layout.coefficientBytes, c.coefficientBytes);
-  }
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Pictures, JpegLayoutTest,
-    ::testing::Values(LayoutCase{"baseline", Photo, true, 0},
-                      LayoutCase{"progressive", ProgressivePhoto, true, 230400},
-                      LayoutCase{"cut_baseline", [] { return Photo().chopped(100); }, false, 0},
-                      LayoutCase{"cut_progressive", [] { return ProgressivePhoto().chopped(100); },
-                                 false, 230400}),
-    [](const auto& info) { return std::string(info.param.name); });
 
 struct FailureCase {
   const char* name;
@@ -600,14 +556,19 @@ const FailureCase kFailureCases[] = {
     {"zero_bytes", [](auto& t) { return t.Write("empty.jpg", {}); }, FailureNumber::InvalidPicture},
     {"text_named_jpg", [](auto& t) { return t.Write("notes.jpg", "Dear diary,\r\n"); },
      FailureNumber::InvalidPicture},
-    {"truncated_jpeg", [](auto& t) { return t.Write("cut.jpg", FirstPart(Photo())); },
+    {"truncated_jpeg", [](auto& t) { return t.Write("cut.jpg", testing::FirstTwoThirds(Photo())); },
      FailureNumber::InvalidPicture},
     {"truncated_progressive_jpeg",
-     [](auto& t) { return t.Write("cut.jpg", FirstPart(ProgressivePhoto())); },
+     [](auto& t) { return t.Write("cut.jpg", testing::FirstTwoThirds(ProgressivePhoto())); },
+     FailureNumber::InvalidPicture},
+    {"jpeg_without_its_end_marker", [](auto& t) { return t.Write("cut.jpg", Photo().chopped(2)); },
+     FailureNumber::InvalidPicture},
+    {"progressive_jpeg_without_its_last_bytes",
+     [](auto& t) { return t.Write("cut.jpg", ProgressivePhoto().chopped(100)); },
      FailureNumber::InvalidPicture},
     {"truncated_png",
      [](auto& t) {
-       return t.Write("cut.png", FirstPart(Encoded(Marked({320, 240}), "png")));
+       return t.Write("cut.png", testing::FirstTwoThirds(Encoded(Marked({320, 240}), "png")));
      },
      FailureNumber::InvalidPicture},
     {"huge_jpeg_header",

@@ -79,8 +79,8 @@ void CountScans(j_common_ptr common) {
   }
 }
 
-// Hands libjpeg the file in pieces; a file that ends early ends as if its end-of-image
-// marker had come, as libjpeg's own readers do.
+// Hands libjpeg the file in pieces. A file that ends before its end-of-image marker is
+// cut short, and refused: libjpeg's own readers would show the missing part grey.
 struct Source {
   jpeg_source_mgr manager;
   QIODevice* file;
@@ -91,15 +91,10 @@ void StartSource(j_decompress_ptr) {}
 
 boolean FillPiece(j_decompress_ptr info) {
   auto* source = reinterpret_cast<Source*>(info->src);
-  static const JOCTET kEnd[] = {0xFF, JPEG_EOI};
   const qint64 read = source->file->read(reinterpret_cast<char*>(source->piece), kPieceBytes);
-  if (read <= 0) {
-    source->manager.next_input_byte = kEnd;
-    source->manager.bytes_in_buffer = sizeof kEnd;
-  } else {
-    source->manager.next_input_byte = source->piece;
-    source->manager.bytes_in_buffer = static_cast<size_t>(read);
-  }
+  if (read <= 0) info->err->error_exit(reinterpret_cast<j_common_ptr>(info));
+  source->manager.next_input_byte = source->piece;
+  source->manager.bytes_in_buffer = static_cast<size_t>(read);
   return TRUE;
 }
 

@@ -10,7 +10,6 @@
 #include "platform/pictures/decoder_table.h"
 #include "platform/pictures/file.h"
 #include "platform/pictures/format.h"
-#include "platform/pictures/jpeg_layout.h"
 #include "platform/pictures/limits.h"
 #include "platform/pictures/orientation.h"
 #include "platform/pictures/scaling.h"
@@ -34,13 +33,6 @@ void RequirePlausibleSize(QSize size) {
       qint64{size.width()} * size.height() > kMostPicturePixels) {
     RaiseInvalidPicture();
   }
-}
-
-// A JPEG that is cut short decodes without complaint, the missing part grey; its markers
-// tell it.
-void RequireCompleteJpeg(QIODevice& file) {
-  const JpegLayout layout = ReadJpegLayout(file);
-  if (!layout.complete || layout.coefficientBytes > kMostDecoderBytes) RaiseInvalidPicture();
 }
 
 // Pixels are decoded at the size they are drawn at, and turned upright once they are
@@ -109,7 +101,6 @@ std::shared_ptr<const QtPicture> LoadFromHost(const std::string& hostPath,
   const std::unique_ptr<QFile> file = OpenPictureFile(hostPath);
   if (file->size() == 0) RaiseInvalidPicture();
   QByteArray format = PictureFormatOf(*file);
-  if (format == "jpeg") RequireCompleteJpeg(*file);
   return PictureReading(*file, std::move(format), screen).Decode();
 }
 
