@@ -1,7 +1,9 @@
 #include "index_tool/index_options.h"
 
+#include <charconv>
 #include <regex>
 #include <string>
+#include <system_error>
 
 namespace vistrama::index_tool {
 namespace {
@@ -14,7 +16,11 @@ bool IsDecimal(const std::string& text, bool fraction) {
   static const std::regex withFraction(R"([0-9]+(\.[0-9]+)?)");
   static const std::regex whole("[0-9]+");
   if (!std::regex_match(text, fraction ? withFraction : whole)) return false;
-  return std::stod(text) <= (fraction ? kLargestInterval : kLargestCount);
+  // Hundreds of digits are beyond a double: out of range, as any value over the largest.
+  double value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  return error == std::errc() && end == text.data() + text.size() &&
+         value <= (fraction ? kLargestInterval : kLargestCount);
 }
 
 }  // namespace
@@ -45,6 +51,8 @@ std::optional<IndexOptions> ParseIndexOptions(const std::vector<std::string>& ar
       options.settings.loopCount = "0";
     } else if (argument == "--big5") {
       options.big5 = true;
+    } else if (argument == "--keep-unreadable") {
+      options.keepUnreadable = true;
     } else if (argument == "-o" || argument == "--output") {
       const std::string* file = value();
       if (file == nullptr) return std::nullopt;
