@@ -13,13 +13,9 @@
 #include <vector>
 
 #include "doubles/scratch_folder.h"
-#include "doubles/show_fixture.h"
 #include "index_tool/make_index.h"
 #include "index_tool/name_checks.h"
-#include "platform/file_text_files.h"
-#include "platform/host_paths.h"
-#include "show/index_loading.h"
-#include "show/picture_path.h"
+#include "loaded_show.h"
 #include "tagged_pictures.h"
 
 namespace vistrama::index_tool {
@@ -157,34 +153,6 @@ bool HasControlCharacter(const std::string& text) {
   return false;
 }
 
-struct Loaded {
-  std::string hostPath;
-  std::optional<std::string> caption;  // nothing: changed, with a warning
-};
-
-std::vector<Loaded> LoadShow(const std::string& indexFile) {
-  testing::FakeProcess process;
-  process.programFolder = "C:\\opt\\vistrama";
-  process.argument = ToWindowsView(indexFile);
-  testing::FakeDialogs dialogs;
-  FileTextFiles files;
-  testing::FakePictureLoader pictures;
-  testing::FakeScreen screen;
-  testing::AlreadyRegisteredApi api;
-  Show show{ShowState{}, Platform{process, dialogs, files, pictures, screen, api}};
-  try {
-    LoadIndexFile(show);
-  } catch (const testing::ProgramEnded&) {
-    ADD_FAILURE() << "the show refused the index: " << dialogs.boxes.at(0).text;
-    return {};
-  }
-  std::vector<Loaded> loaded;
-  for (std::int16_t n = 1; n <= show.State.PictureCount; ++n) {
-    loaded.push_back({ToHostPath(PicturePath(show, n)), show.State.PictureTips(n)});
-  }
-  return loaded;
-}
-
 // Whether the tool wrote the tree's index.
 bool CheckTree(std::uint32_t seed) {
   ScratchFolder scratch;
@@ -231,7 +199,11 @@ bool CheckTree(std::uint32_t seed) {
     return false;
   }
 
-  std::vector<Loaded> expected;
+  struct Expected {
+    std::string hostPath;
+    std::optional<std::string> caption;  // nothing: changed, with a warning
+  };
+  std::vector<Expected> expected;
   for (const auto& folder : tree.pictures) {
     for (const Picture& picture : folder) {
       const bool warned = warnings.find(Printable(picture.hostPath) + ":") != std::string::npos;
@@ -247,15 +219,15 @@ bool CheckTree(std::uint32_t seed) {
     }
   }
   const std::string file = scratch.Write("show.vtm", index);
-  const std::vector<Loaded> loaded = LoadShow(file);
+  const std::vector<LoadedPicture> loaded = LoadShow(file);
   EXPECT_EQ(loaded.size(), expected.size()) << index;
   if (loaded.size() != expected.size()) return true;
   for (std::size_t i = 0; i < loaded.size(); ++i) {
     EXPECT_EQ(loaded[i].hostPath, expected[i].hostPath) << "picture " << i + 1 << "\n" << index;
     if (!expected[i].caption) {
       // A caption that had to change says so, and comes out fit for a tooltip.
-      EXPECT_FALSE(HasControlCharacter(*loaded[i].caption)) << *loaded[i].caption;
-      EXPECT_LE(loaded[i].caption->size(), 4 * 4001u);
+      EXPECT_FALSE(HasControlCharacter(loaded[i].caption)) << loaded[i].caption;
+      EXPECT_LE(loaded[i].caption.size(), 4 * 4001u);
     } else {
       EXPECT_EQ(loaded[i].caption, expected[i].caption) << "picture " << i + 1 << "\n" << index;
     }
