@@ -4,6 +4,7 @@
 // tree naming a file or folder that no index file can carry.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <iostream>
 #include <map>
 #include <optional>
@@ -37,13 +38,18 @@ struct Piece {
 // Blanks, commas and quotes, CJK with a Big5 trail byte of 0x5C (許 B3 5C, 功 A5 5C),
 // characters that Big5 lacks (简, 😀), and the bytes that break an index file.
 const std::vector<Piece> kNamePieces = {
-    {"a", Risk::None},      {"Z", Risk::None},      {"7", Risk::None},    {" ", Risk::None},
-    {",", Risk::None},      {"'", Risk::None},      {".", Risk::None},    {"#&(", Risk::None},
-    {"花", Risk::None},     {"許", Risk::None},     {"功", Risk::None},   {"港口", Risk::None},
-    {"简", Risk::InBig5},   {"😀", Risk::InBig5},    {"é", Risk::InBig5},  {"\"", Risk::Always},
-    {"\\", Risk::Always},   {"\x1A", Risk::Always}, {"\t", Risk::Always}, {"\xE9", Risk::Always},
-    {"\x7F", Risk::Always},
+    {"a", Risk::None},      {"Z", Risk::None},    {"7", Risk::None},      {" ", Risk::None},
+    {",", Risk::None},      {"'", Risk::None},    {".", Risk::None},      {"#&(", Risk::None},
+    {"花", Risk::None},     {"許", Risk::None},   {"功", Risk::None},     {"港口", Risk::None},
+    {":*?", Risk::None},    {"<|>", Risk::None},  {"~$%", Risk::None},    {"简", Risk::InBig5},
+    {"😀", Risk::InBig5},    {"é", Risk::InBig5},  {"\"", Risk::Always},   {"\\", Risk::Always},
+    {"\x1A", Risk::Always}, {"\t", Risk::Always}, {"\xE9", Risk::Always}, {"\x7F", Risk::Always},
 };
+
+// The pieces at the start of kNamePieces that every index file can carry.
+const int kHarmlessPieces = static_cast<int>(
+    std::ranges::find_if(kNamePieces, [](const Piece& p) { return p.risk != Risk::None; }) -
+    kNamePieces.begin());
 
 const std::vector<std::string> kExtensions = {".jpg", ".JPG", ".png", ".gif", ".tiff", ".webp"};
 
@@ -81,7 +87,7 @@ class Generator {
     const int pieces = 1 + Below(4);
     for (int i = 0; i < pieces; ++i) {
       Piece piece = OneIn(12) ? kNamePieces[Below(static_cast<int>(kNamePieces.size()))]
-                              : kNamePieces[Below(12)];
+                              : kNamePieces[Below(kHarmlessPieces)];
       if (OneIn(40)) piece = {std::string(1, static_cast<char>(1 + Below(255))), Risk::Always};
       if (piece.bytes == "/") piece = {"a", Risk::None};
       name += piece.bytes;
