@@ -79,10 +79,13 @@ void SyncFolder(const fs::path& folder) {
 }  // namespace
 
 void ReplaceFile(const std::string& path, std::string_view bytes, const FileCalls& calls) {
-  const fs::path target = LinkTarget(path);
   struct stat old {};
-  const bool exists = ::stat(target.c_str(), &old) == 0;
+  const bool exists = ::stat(path.c_str(), &old) == 0;
+  // /dev/stdout links to a pipe or a terminal that no folder holds.
   if (exists && !S_ISREG(old.st_mode)) return WriteInto(path, bytes, calls);
+  const fs::path target = LinkTarget(path);
+  // A rename would replace a file that we may not write to; writing in place would not.
+  if (exists && ::access(target.c_str(), W_OK) != 0) Fail(path, Cause(), true);
 
   const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
   std::string temporary = (folder / ("." + target.filename().string() + ".tmp-XXXXXX")).string();
@@ -90,6 +93,8 @@ void ReplaceFile(const std::string& path, std::string_view bytes, const FileCall
   if (file < 0) Fail(path, Cause(), exists);
   const mode_t mode = exists ? old.st_mode & 07777 : NewFileMode();
   std::string cause;
+  // The owner stays where we may keep it (as root); elsewhere the file becomes ours.
+  if (exists) static_cast<void>(::fchown(file, old.st_uid, old.st_gid));
   if (::fchmod(file, mode) != 0 || !WriteAll(file, bytes, calls) || calls.fsync(file) != 0) {
     cause = Cause();
   }

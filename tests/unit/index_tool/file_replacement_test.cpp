@@ -120,6 +120,17 @@ TEST(ReplaceFile, KeepsTheModeAndFollowsALink) {
   EXPECT_EQ(Names(scratch.Path() + "/shows"), std::vector<std::string>{"trip.vtm"});
 }
 
+TEST(ReplaceFile, WritesIntoAPipeAsItStands) {
+  int ends[2];
+  ASSERT_EQ(::pipe(ends), 0);
+  ReplaceFile("/proc/self/fd/" + std::to_string(ends[1]), "True,4,True,1,\r\n");
+  ::close(ends[1]);
+  std::string read(64, '\0');
+  read.resize(static_cast<std::size_t>(std::max<ssize_t>(0, ::read(ends[0], read.data(), 64))));
+  ::close(ends[0]);
+  EXPECT_EQ(read, "True,4,True,1,\r\n");
+}
+
 // A tmpfs of 64 KiB mounted over a scratch folder for the test's lifetime.
 class SmallDisk {
  public:
