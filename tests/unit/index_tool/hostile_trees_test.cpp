@@ -55,6 +55,12 @@ std::string ReadFile(const std::string& path) {
   return std::string(std::istreambuf_iterator<char>(file), {});
 }
 
+std::string Repeated(const std::string& text, int times) {
+  std::string repeated;
+  for (int i = 0; i < times; ++i) repeated += text;
+  return repeated;
+}
+
 std::vector<TreeFile> TwelvePictures(const std::string& firstCaption) {
   std::vector<TreeFile> files{{"p/01.jpg", firstCaption}};
   for (int i = 2; i <= 12; ++i) files.push_back({"p/" + std::to_string(i + 10) + ".jpg", "x"});
@@ -147,12 +153,12 @@ INSTANTIATE_TEST_SUITE_P(
                     1,
                     "Harbour at dawn"},
         HostileCase{"ALongCaptionIsCut",
-                    {{"p/a.jpg", std::string(5000, 'x')}},
+                    {{"p/a.jpg", Repeated("港", 6000)}},
                     {"{}/p"},
                     0,
                     "{}/p/a.jpg: the caption is cut to its first 4000 characters",
                     1,
-                    std::string(4000, 'x') + "\u2026"},
+                    Repeated("港", 4000) + "\u2026"},
         HostileCase{"EmptyAndTextFilesAreLeftOut",
                     {{"p/a.jpg", "A"}, {"p/empty.jpg", {}, ""}, {"p/text.png", {}, "hello"}},
                     {"{}/p"},
