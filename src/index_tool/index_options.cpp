@@ -1,7 +1,11 @@
 #include "index_tool/index_options.h"
 
-#include <regex>
+#include "index_tool/name_checks.h"
+
+#include <charconv>
 #include <string>
+#include <string_view>
+#include <system_error>
 
 namespace vistrama::index_tool {
 namespace {
@@ -10,11 +14,29 @@ namespace {
 constexpr double kLargestInterval = 2147483.0;
 constexpr double kLargestCount = 2147483647.0;
 
+bool IsDigits(std::string_view text) {
+  return !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
+// Checked by hand: std::regex recurses once a character and overflows the stack on an
+// argument of a few ten thousand digits.
 bool IsDecimal(const std::string& text, bool fraction) {
-  static const std::regex withFraction(R"([0-9]+(\.[0-9]+)?)");
-  static const std::regex whole("[0-9]+");
-  if (!std::regex_match(text, fraction ? withFraction : whole)) return false;
-  return std::stod(text) <= (fraction ? kLargestInterval : kLargestCount);
+  const std::size_t point = fraction ? text.find('.') : std::string::npos;
+  const std::string_view view(text);
+  if (!IsDigits(view.substr(0, point))) return false;
+  if (point != std::string::npos && !IsDigits(view.substr(point + 1))) return false;
+  // Hundreds of digits are beyond a double: out of range, as any value over the largest.
+  double value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  return error == std::errc() && end == text.data() + text.size() &&
+         value <= (fraction ? kLargestInterval : kLargestCount);
+}
+
+// A value as the message quotes it: a page of digits says no more than its start.
+std::string Shown(const std::string& value) {
+  constexpr std::size_t kMostShown = 40;
+  if (value.size() <= kMostShown) return Printable(value);
+  return Printable(value.substr(0, kMostShown)) + "\u2026";
 }
 
 }  // namespace
@@ -45,6 +67,8 @@ std::optional<IndexOptions> ParseIndexOptions(const std::vector<std::string>& ar
       options.settings.loopCount = "0";
     } else if (argument == "--big5") {
       options.big5 = true;
+    } else if (argument == "--keep-unreadable") {
+      options.keepUnreadable = true;
     } else if (argument == "-o" || argument == "--output") {
       const std::string* file = value();
       if (file == nullptr) return std::nullopt;
@@ -53,7 +77,8 @@ std::optional<IndexOptions> ParseIndexOptions(const std::vector<std::string>& ar
       const std::string* seconds = value();
       if (seconds == nullptr) return std::nullopt;
       if (!IsDecimal(*seconds, true)) {
-        error = "--interval needs a number of seconds such as 4 or 2.5, not \"" + *seconds + "\"";
+        error = "--interval needs a number of seconds such as 4 or 2.5, not \"" + Shown(*seconds) +
+                "\"";
         return std::nullopt;
       }
       options.settings.interval = *seconds;
@@ -61,7 +86,7 @@ std::optional<IndexOptions> ParseIndexOptions(const std::vector<std::string>& ar
       const std::string* count = value();
       if (count == nullptr) return std::nullopt;
       if (!IsDecimal(*count, false)) {
-        error = "--loop needs a whole number, not \"" + *count + "\"";
+        error = "--loop needs a whole number, not \"" + Shown(*count) + "\"";
         return std::nullopt;
       }
       options.settings.loop = true;

@@ -14,7 +14,8 @@ struct IndexOptions {
   IndexSettings settings;
   PictureOrder order = PictureOrder::TimeTaken;
   bool big5 = false;
-  std::string output;  // empty: standard output
+  bool keepUnreadable = false;  // also list empty files and files that are no picture
+  std::string output;           // empty: standard output
   std::vector<std::string> folders;
   bool help = false;
 };
@@ -31,6 +32,7 @@ inline constexpr const char* kIndexUsage =
     "  --no-loop            do not start the show over\n"
     "  --prefix TEXT        drive prefix: a drive such as D: or a folder (empty)\n"
     "  --big5               write Big5 for Traditional Chinese Windows, not UTF-8\n"
+    "  --keep-unreadable    also list empty files and files that hold no picture\n"
     "  --help               print this help\n";
 
 // The options of `arguments` (without the program's name); nothing and a message in

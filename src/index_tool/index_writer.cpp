@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "index_tool/index_fields.h"
+#include "index_tool/name_checks.h"
 #include "platform/host_paths.h"
 
 namespace vistrama::index_tool {
@@ -20,7 +21,7 @@ std::string Truth(bool value) {
 std::string Field(std::string_view value, const std::string& source, const char* what) {
   std::optional<std::string> text = FieldText(value);
   if (!text) {
-    throw IndexToolError(source + ": the " + what +
+    throw IndexToolError(Printable(source) + ": the " + what +
                          " holds a double quote with a comma, a line end or blanks around it,"
                          " which no index file field can hold");
   }
@@ -31,21 +32,21 @@ std::string Encoded(const FieldEncoder& encode, std::string_view text, const std
   try {
     return encode(text);
   } catch (const IndexToolError& error) {
-    throw IndexToolError(source + ": " + error.what());
+    throw IndexToolError(Printable(source) + ": " + error.what());
   }
 }
 
 std::string PictureLine(const FolderPicture& picture, const FieldEncoder& encode,
                         const std::function<void(const std::string&)>& warn) {
-  if (picture.name.starts_with('\\')) {
-    throw IndexToolError(picture.hostPath +
-                         ": a file name that begins with a backslash would read as a folder");
+  if (const std::optional<std::string> problem = UnwritableName(picture.name)) {
+    throw IndexToolError(Printable(picture.hostPath) + ": " + *problem);
   }
   const std::string name = Field(picture.name, picture.hostPath, "file name");
   std::optional<std::string> caption = FieldText(picture.caption);
   if (!caption) {
     caption = FieldText(WithTypographicQuotes(picture.caption));
-    warn(picture.hostPath + ": the caption's double quotes are written as \u201C \u201D");
+    warn(Printable(picture.hostPath) +
+         ": the caption's double quotes are written as \u201C \u201D");
   }
   return Encoded(encode, name + "," + *caption, picture.hostPath) + std::string(kLineEnd);
 }
@@ -58,12 +59,16 @@ std::string DirectoryRecord(const std::string& folder, const std::string& driveP
   const fs::path target = fs::absolute(folder).lexically_normal();
   const fs::path relative = target.lexically_relative(fs::path(base));
   if (relative.empty() || *relative.begin() == "..") {
-    throw IndexToolError(folder + ": the folder lies outside " + base +
+    throw IndexToolError(Printable(folder) + ": the folder lies outside " + Printable(base) +
                          ", which the drive prefix stands for");
   }
   std::string record = "\\";
   for (const fs::path& part : relative) {
     if (part == "." || part.empty()) continue;
+    if (const std::optional<std::string> problem = UnwritableName(part.string())) {
+      throw IndexToolError(Printable(folder) + ": the folder " + Printable(part.string()) + ": " +
+                           *problem);
+    }
     if (record.size() > 1) record += '\\';
     record += part.string();
   }

@@ -28,12 +28,13 @@ void CheckReadsAsBig5(const std::string& bytes) {
 
 }  // namespace
 
-std::string MakeIndex(const IndexOptions& options,
-                      const std::function<void(const std::string&)>& warn) {
+std::string MakeIndex(const IndexOptions& options, const Warning& warn,
+                      const MetadataReader& readMetadata) {
+  const FolderScan scan{options.order, options.keepUnreadable, readMetadata};
   std::vector<IndexFolder> folders;
   for (const std::string& folder : options.folders) {
     folders.push_back({folder, DirectoryRecord(folder, options.settings.drivePrefix),
-                       FolderPictures(folder, options.order)});
+                       FolderPictures(folder, scan, warn)});
   }
   const FieldEncoder encode = options.big5 ? FieldEncoder(&AsBig5) : FieldEncoder(&AsUtf8);
   std::string bytes = IndexText(options.settings, folders, encode, warn);

@@ -5,53 +5,17 @@
 #include <gtest/gtest.h>
 #include <utime.h>
 
-#include <exiv2/exiv2.hpp>
 #include <string>
 #include <vector>
 
 #include "doubles/scratch_folder.h"
 #include "index_tool/make_index.h"
+#include "tagged_pictures.h"
 
 namespace vistrama::index_tool {
 namespace {
 
 using testing::ScratchFolder;
-
-// A 1 x 1 JPEG without metadata.
-const std::string kTinyJpeg(
-    "\xFF\xD8\xFF\xE0\x00\x10\x4A\x46\x49\x46\x00\x01\x01\x00\x00\x01\x00\x01\x00\x00\xFF\xDB"
-    "\x00\x43\x00\x03\x02\x02\x02\x02\x02\x03\x02\x02\x02\x03\x03\x03\x03\x04\x06\x04\x04\x04"
-    "\x04\x04\x08\x06\x06\x05\x06\x09\x08\x0A\x0A\x09\x08\x09\x09\x0A\x0C\x0F\x0C\x0A\x0B\x0E"
-    "\x0B\x09\x09\x0D\x11\x0D\x0E\x0F\x10\x10\x11\x10\x0A\x0C\x12\x13\x12\x10\x13\x0F\x10\x10"
-    "\x10\xFF\xC0\x00\x0B\x08\x00\x01\x00\x01\x01\x01\x11\x00\xFF\xC4\x00\x14\x00\x01\x00\x00"
-    "\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x09\xFF\xC4\x00\x14\x10\x01\x00\x00"
-    "\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\xFF\xDA\x00\x08\x01\x01\x00\x00"
-    "\x3F\x00\x54\xDF\xFF\xD9",
-    160);
-
-// What a test picture's metadata holds; an empty text is left out.
-struct Tags {
-  std::string exifDescription{};
-  std::string xmpTitle{};
-  std::string xmpDescription{};
-  std::string iptcCaption{};
-  std::string takenAt{};
-};
-
-std::string WritePicture(const ScratchFolder& scratch, const std::string& name, const Tags& tags) {
-  const std::string path = scratch.Write(name, kTinyJpeg);
-  const auto image = Exiv2::ImageFactory::open(path);
-  image->readMetadata();
-  if (!tags.exifDescription.empty())
-    image->exifData()["Exif.Image.ImageDescription"] = tags.exifDescription;
-  if (!tags.takenAt.empty()) image->exifData()["Exif.Photo.DateTimeOriginal"] = tags.takenAt;
-  if (!tags.xmpTitle.empty()) image->xmpData()["Xmp.dc.title"] = "lang=x-default " + tags.xmpTitle;
-  if (!tags.xmpDescription.empty())
-    image->xmpData()["Xmp.dc.description"] = "lang=x-default " + tags.xmpDescription;
-  if (!tags.iptcCaption.empty()) image->iptcData()["Iptc.Application2.Caption"] = tags.iptcCaption;
-  image->writeMetadata();
-  return path;
-}
 
 void SetModified(const std::string& path, std::time_t when) {
   const utimbuf times{when, when};
@@ -73,7 +37,8 @@ class Captions : public ::testing::TestWithParam<CaptionCase> {};
 TEST_P(Captions, ComeFromTheFirstMetadataThatHasOne) {
   ScratchFolder scratch;
   WritePicture(scratch, "IMG 0001.JPG", GetParam().tags);
-  const std::vector<FolderPicture> pictures = FolderPictures(scratch.Path(), PictureOrder::Name);
+  const std::vector<FolderPicture> pictures =
+      FolderPictures(scratch.Path(), {PictureOrder::Name}, [](const std::string&) {});
   ASSERT_EQ(pictures.size(), 1u);
   EXPECT_EQ(pictures[0].caption, GetParam().caption);
 }
@@ -98,7 +63,7 @@ TEST(FolderPictures, GoByTimeTakenElseFileTimeOrByName) {
   scratch.Write("d.txt", "not a picture");
   const auto names = [&](PictureOrder order) {
     std::vector<std::string> found;
-    for (const FolderPicture& picture : FolderPictures(scratch.Path(), order))
+    for (const FolderPicture& picture : FolderPictures(scratch.Path(), {order}, [](auto&) {}))
       found.push_back(picture.name);
     return found;
   };

@@ -13,6 +13,7 @@
 #include "platform/host_paths.h"
 #include "show/index_loading.h"
 #include "show/picture_path.h"
+#include "tagged_pictures.h"
 
 namespace vistrama::index_tool {
 namespace {
@@ -38,7 +39,7 @@ class RoundTrip : public ::testing::TestWithParam<RoundTripCase> {
     for (const std::string file :
          {"Photos/Garden Party/Rose.JPG", "Photos/Garden Party/tulip, red.png",
           "photos/garden party/rose.jpg", "照片/海邊 港口/Sea.webp", "照片/海邊 港口/日出.jpg"}) {
-      expected_.push_back(scratch_.Write(file, "not a real picture"));
+      expected_.push_back(scratch_.Write(file, kTinyJpeg));
     }
     scratch_.Write("Photos/Garden Party/notes.txt", "not a picture at all");
   }
