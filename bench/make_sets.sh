@@ -67,7 +67,8 @@ draw_one() {
       for (k = 0; k < n; k++) printf " %d,%d", int(rand() * w), int(rand() * h)
       printf "\n"
     } }')
-  pitch=$((width / 8)) side=$((width / 8 * 6 / 10))
+  pitch=$((width / 8))
+  side=$((pitch * 6 / 10))
   [ "$side" -gt $((height / 8)) ] && side=$((height / 8))
   local marks=''
   for i in 0 1 2 3 4 5 6; do
@@ -119,7 +120,7 @@ make_base() {
   local set=$1 width=$2 height=$3 count=$4 ext=$5 seed=$6 number
   count=${COUNT:-$count}
   complete "$set" "$count" && return 0
-  rm -rf "$pics/$set.part" "$pics/$set"
+  rm -rf "${pics:?}/${set:?}.part" "${pics:?}/${set:?}"
   mkdir -p "$pics/$set.part"
   for number in $(seq 1 "$count"); do
     echo "$pics/$set.part $set $width $height $number $ext $((seed + number))"
@@ -146,7 +147,7 @@ make_derived() {
   local set=$1 from=$2 ext=$3 scale=$4 number width height file renamed
   ensure "$from"
   complete "$set" "$(wc -l <"$pics/$from/manifest.tsv")" && return 0
-  rm -rf "$pics/$set.part" "$pics/$set"
+  rm -rf "${pics:?}/${set:?}.part" "${pics:?}/${set:?}"
   mkdir -p "$pics/$set.part"
   while IFS=$'\t' read -r number width height file; do
     renamed=${file%.*}.$ext
@@ -172,7 +173,9 @@ ensure() {
 }
 
 if [ $# -eq 0 ]; then
-  set -- $(awk '{print $1}' <<<"$base_sets") $(awk '{print $1}' <<<"$derived_sets")
+  mapfile -t every < <(awk '{print $1}' <<<"$base_sets
+$derived_sets")
+  set -- "${every[@]}"
 fi
 for set in "$@"; do
   ensure "$set"

@@ -34,7 +34,7 @@ done
 
 if [ -z "${VISTRAMA:-}" ]; then
   (source "$root/scripts/setup.sh" && build_vistrama vistrama paint_watch >/dev/null) ||
-    { say "the build failed"; exit 2; }
+    { say "the build failed (paint_watch needs libxtst-dev: bench/install.sh)"; exit 2; }
   vistrama=$build/vistrama
 else
   vistrama=$(realpath "$VISTRAMA")
@@ -74,7 +74,8 @@ xvfb=$!
 exec {display_fd}>&-
 for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
 [ -s "$work/display" ] || { say "Xvfb did not start (see $out/logs/xvfb.log)"; exit 1; }
-export DISPLAY=:$(head -n1 "$work/display")
+display=$(head -n1 "$work/display")
+export DISPLAY=:$display
 openbox --sm-disable >"$out/logs/openbox.log" 2>&1 &
 wm=$!
 for _ in $(seq 100); do
@@ -170,7 +171,7 @@ for set in "$@"; do
       cat "${files[@]}" >/dev/null
       log=$out/logs/$set.$line.$run
       # shellcheck disable=SC2086  # the keys are words
-      result=$(cd "$dir" && "$watch" -m "$dir/manifest.tsv" -f "$fit" -o "$log.events" $keys \
+      result=$("$watch" -m "$dir/manifest.tsv" -f "$fit" -o "$log.events" $keys \
         -- "${argv[@]}" 2>"$log.err" | grep '^RESULT' || true)
       [ -n "$result" ] || result='RESULT seen=0 inorder=no'
       printf '%s\t%s\t%s\t%s\t%s\t%s' "$set" "$line" "$run" "${#files[@]}" "$width" "$height" \
