@@ -12,6 +12,7 @@ set boxwidth 0.9
 set ylabel "seconds per picture, paint to paint (lower is faster)"
 set yrange [0:*]
 set grid ytics
-set key top left horizontal
+set xtics nomirror
+set key below horizontal
 set datafile missing "NaN"
 plot for [c=2:columns] data using c:xtic(1) title columnheader(c) lc rgb word(colours, c - 1)
