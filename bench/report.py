@@ -57,8 +57,9 @@ def main():
     def runs(set_name, line):
         return [r for r in rows if r["set"] == set_name and r["line"] == line]
 
+    # A run counts when it painted every picture in order without a key pressed again.
     def painted(runs_of):
-        return [r for r in runs_of if r["inorder"] == "yes"]
+        return [r for r in runs_of if r["inorder"] == "yes" and r.get("retries", "0") == "0"]
 
     def label(set_name):
         first = next(r for r in rows if r["set"] == set_name)
@@ -80,7 +81,6 @@ def main():
             elif seconds is None:
                 cells.append("not painted")
             else:
-                # A run that missed a picture or showed one out of order does not count.
                 note = "" if len(good) == len(all_runs) else " (%d of %d runs)" % (
                     len(good), len(all_runs))
                 cells.append("%.3f%s" % (seconds, note))

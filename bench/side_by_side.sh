@@ -138,7 +138,7 @@ for line in $lines; do
 done
 
 results=$out/results.tsv
-printf 'set\tline\trun\tpictures\twidth\theight\tmode\tseen\tinorder\tfirst\tlast\tsteady\tperpic\tmedgap\tmaxrss_kb\tuser_s\tsys_s\texit\tkilled\n' >"$results"
+printf 'set\tline\trun\tpictures\twidth\theight\tmode\tseen\tinorder\tfirst\tlast\tsteady\tperpic\tmedgap\tmaxrss_kb\tuser_s\tsys_s\texit\tkilled\tretries\n' >"$results"
 {
   echo "date: $(date -Is)"
   echo "machine: $(uname -srm), $(nproc) cpus, load $(cut -d' ' -f1-3 /proc/loadavg)"
@@ -177,7 +177,7 @@ for set in "$@"; do
       printf '%s\t%s\t%s\t%s\t%s\t%s' "$set" "$line" "$run" "${#files[@]}" "$width" "$height" \
         >>"$results"
       for key in mode seen inorder first last steady perpic medgap maxrss_kb user_s sys_s exit \
-        killed; do
+        killed retries; do
         printf '\t%s' "$(field "$key" "$result")" >>"$results"
       done
       printf '\n' >>"$results"

@@ -19,8 +19,10 @@
 // one line on standard output, times in seconds from the launch:
 //   RESULT mode= seen=N/M inorder=yes|no first= last= steady=(last-first)/(M-1)
 //          perpic=last/M medgap= mingap= maxgap= maxrss_kb= user_s= sys_s= exit= killed=
+//          retries=
 // where the gaps run from one picture to the next (slide show) or from the key press to
-// the picture (step mode), and memory and CPU are the viewer's from wait4. Exit status 0
+// the picture (step mode), memory and CPU are the viewer's from wait4, and retries counts
+// step keys pressed again after ten seconds without a new picture. Exit status 0
 // when every expected picture was painted in order, 1 when not, 2 on a usage error.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -44,6 +46,9 @@
 #include "mark.h"
 
 namespace {
+
+constexpr double kFocusWaitS = 5;
+constexpr double kRepressS = 10;
 
 using vistrama::bench::Fit;
 using vistrama::bench::MarkStrip;
@@ -77,7 +82,8 @@ struct Options {
 double Number(const char* text) {
   char* end = nullptr;
   const double value = std::strtod(text, &end);
-  if (end == text || *end != '\0' || value < 0) Usage("not a number");
+  // A count or a time above 10^8 is a typing error, not a setting.
+  if (end == text || *end != '\0' || !(value >= 0 && value <= 1e8)) Usage("not a number");
   return value;
 }
 
@@ -235,6 +241,13 @@ int IgnoreXErrors(Display*, XErrorEvent*) {
   return 0;
 }
 
+Window Focus(Display* display) {
+  Window focus = None;
+  int revert = 0;
+  XGetInputFocus(display, &focus, &revert);
+  return focus;
+}
+
 double Median(std::vector<double> values) {
   if (values.empty()) return -1;
   std::sort(values.begin(), values.end());
@@ -255,7 +268,7 @@ int main(int argc, char** argv) {
     pictures.resize(options.expect);
   }
   const int expect = static_cast<int>(pictures.size());
-  FILE* log = options.log ? std::fopen(options.log, "w") : stderr;
+  FILE* log = options.log ? std::fopen(options.log, "we") : stderr;
   if (log == nullptr) Usage("cannot write the event log");
   setvbuf(log, nullptr, _IOLBF, 0);
 
@@ -271,6 +284,10 @@ int main(int argc, char** argv) {
   XSync(display, False);
   if (screen.Shown() != 0) std::fprintf(log, "# a mark is on screen before the launch\n");
 
+  // A key pressed before the window manager hands the viewer the focus goes nowhere:
+  // the first key waits, up to a limit, until the focus has moved.
+  const Window focusBefore = Focus(display);
+  bool focusMoved = false;
   const auto start = std::chrono::steady_clock::now();
   const auto now = [&] {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -289,7 +306,7 @@ int main(int argc, char** argv) {
                screen.height(), expect, static_cast<int>(child), argv[optind]);
 
   std::vector<double> seenAt(expect, -1), keyAt(expect, -1);
-  int next = 0, shown = 0, candidate = -1, status = 0;
+  int next = 0, shown = 0, candidate = -1, status = 0, retries = 0;
   bool inOrder = true;
   double candidateAt = 0, lastSeenAt = -1, keyDue = -1, quitAt = -1, termAt = -1, killAt = -1;
   rusage usage{};
@@ -319,17 +336,32 @@ int main(int argc, char** argv) {
         seenAt[j] = candidateAt;
         next = j + 1;
         lastSeenAt = t;
-        if (options.startKey && j == 0) Press(display, options.startKey, log);
+        if (options.startKey && j == 0) {
+          while (!focusMoved && now() <= kFocusWaitS) {
+            focusMoved = Focus(display) != focusBefore;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+          }
+          Press(display, options.startKey, log);
+        }
         if (options.stepKey && next < expect) keyDue = t + options.dwellMs / 1000;
       }
     }
-    if (keyDue >= 0 && t >= keyDue) {
+    if (!focusMoved) focusMoved = Focus(display) != focusBefore || t > kFocusWaitS;
+    if (keyDue >= 0 && t >= keyDue && focusMoved) {
       Press(display, options.stepKey, log);
       keyAt[next] = now();
       keyDue = -1;
       std::fprintf(log, "%.4f key %s\n", keyAt[next], options.stepKey);
     }
-    if (next >= expect && quitAt < 0 && t - lastSeenAt >= options.holdMs / 1000) {
+    // A key the viewer lost is pressed again; the run then counts as not measured.
+    if (options.stepKey && next < expect && keyAt[next] >= 0 && seenAt[next] < 0 &&
+        t - keyAt[next] > kRepressS) {
+      Press(display, options.stepKey, log);
+      keyAt[next] = now();
+      ++retries;
+      std::fprintf(log, "%.4f key %s again\n", keyAt[next], options.stepKey);
+    }
+    if (next >= expect && quitAt < 0 && focusMoved && t - lastSeenAt >= options.holdMs / 1000) {
       if (options.quitKey) Press(display, options.quitKey, log);
       quitAt = t;
     }
@@ -361,14 +393,15 @@ int main(int argc, char** argv) {
   std::printf(
       "RESULT mode=%s seen=%d/%d inorder=%s first=%.3f last=%.3f steady=%.3f perpic=%.3f "
       "medgap=%.3f mingap=%.3f maxgap=%.3f maxrss_kb=%ld user_s=%.2f sys_s=%.2f exit=%d "
-      "killed=%s\n",
+      "killed=%s retries=%d\n",
       options.stepKey ? "step" : "slideshow", seen, expect, everyOne ? "yes" : "no", first, last,
       expect > 1 && first >= 0 && last >= 0 ? (last - first) / (expect - 1) : -1,
       last >= 0 ? last / expect : -1, Median(gaps),
       gaps.empty() ? -1 : *std::min_element(gaps.begin(), gaps.end()),
       gaps.empty() ? -1 : *std::max_element(gaps.begin(), gaps.end()), usage.ru_maxrss,
       Seconds(usage.ru_utime), Seconds(usage.ru_stime),
-      WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status), termAt >= 0 ? "yes" : "no");
+      WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status), termAt >= 0 ? "yes" : "no",
+      retries);
   XCloseDisplay(display);
   return everyOne ? 0 : 1;
 }
