@@ -1,82 +1,190 @@
 #!/usr/bin/env bash
-# Side by side: one batch of the shared slide-show harness (../shared/bench/peers.sh) with
-# Vistrama and the viewers people use, on one picture set, then the summary table and
-# Vistrama's figures as ratios to feh's from the same batch: seconds per picture from
-# paint to paint and peak resident memory, medians of the runs; on the 6000 x 4000 JPEG
-# set with the decode limits also the ratio to tjbench's in-process decode at scale 1/2.
-#   bench/side_by_side.sh [SET]          SET: jpeg6000 (default), png4000, jpeg1080, portrait
-# Environment (all optional):
-#   VISTRAMA=build/vistrama   the executable to measure
-#   RUNS=3                    runs per line
-#   LIMITS=1 for jpeg6000, else 0: also run the decode limits (djpeg, tjbench)
-#   PEERS='feh-step feh-slideshow nsxiv-step qimgv-step'   the harness's own lines to run
-#   OUT=/tmp/vistrama-bench/SET-DATE   where the harness writes its results
-#   HARNESS=../shared/bench/peers.sh
-# Vistrama's lines are passed with --viewer under their own names: the harness's built-in
-# step lines end it (their index writer returns non-zero under set -e), so these run the
-# writer as an if-condition ('||' cannot be used: the harness splits a line at '|').
+# Side by side: Vistrama and the viewers people use show the same picture sets full
+# screen on an X server of their own (Xvfb with openbox), each picture verified on screen
+# by bench/paint_watch; then the table and the chart of seconds per picture.
+#   bench/side_by_side.sh [SET...]     default: jpeg6000 portrait png4000
+# Sets: those of bench/make_sets.sh, made when missing. Environment (all optional):
+#   VISTRAMA=build/vistrama   the executable to measure (built when it is the default)
+#   LINES='feh-step feh-slideshow nsxiv-step qimgv-step vistrama-step vistrama-slideshow'
+#   RUNS=3                    runs of every line; the lines take turns within a run
+#   COUNT=                    pictures a set (default: each set's own)
+#   PICS=/tmp/vistrama-bench/pictures
+#   OUT=/tmp/vistrama-bench/results/DATE   results.tsv, logs/, table.md, speed.png
+#   SCREEN=1920x1080x24
+# A viewer that is not installed is skipped with a line (bench/install.sh --peers).
+# bench/publish.sh OUT then puts the table and the chart into the README.
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 root=$(cd "$here/.." && pwd)
-set_name=${1:-${SET:-jpeg6000}}
-vistrama=$(realpath "${VISTRAMA:-$root/build/vistrama}")
-harness=${HARNESS:-$(realpath "$root/../shared/bench/peers.sh")}
-peers=${PEERS:-feh-step feh-slideshow nsxiv-step qimgv-step}
-limits=${LIMITS:-$([ "$set_name" = jpeg6000 ] && echo 1 || echo 0)}
-out=${OUT:-/tmp/vistrama-bench/$set_name-$(date +%Y%m%d-%H%M%S)}
-[ -x "$vistrama" ] || { echo "no executable at $vistrama (set VISTRAMA)" >&2; exit 2; }
+[ $# -gt 0 ] || set -- jpeg6000 portrait png4000
+lines=${LINES:-feh-step feh-slideshow nsxiv-step qimgv-step vistrama-step vistrama-slideshow}
+runs=${RUNS:-3}
+screen=${SCREEN:-1920x1080x24}
+export PICS=${PICS:-/tmp/vistrama-bench/pictures}
+out=${OUT:-/tmp/vistrama-bench/results/$(date +%Y%m%d-%H%M%S)}
+build=${VISTRAMA_BUILD:-$root/build}
 
-step='vistrama-step2|if vtm_index False 5; then :; fi|-O -k Right -q Escape|vistrama {WORK}/show.vtm'
-slideshow='vistrama-slideshow2|if vtm_index True 0.001; then :; fi|-O|vistrama {WORK}/show.vtm'
+say() { printf 'side_by_side: %s\n' "$*" >&2; }
+missing=()
+for tool in Xvfb openbox xprop gnuplot python3; do
+  command -v "$tool" >/dev/null || missing+=("$tool")
+done
+[ ${#missing[@]} -eq 0 ] ||
+  { say "missing ${missing[*]}: run bench/install.sh"; exit 2; }
 
-mkdir -p "$(dirname "$out")"
-echo "== $set_name: $vistrama against $peers ($(nproc) cpus, load $(cut -d' ' -f1-3 /proc/loadavg))"
-(cd /tmp && SET=$set_name VISTRAMA=$vistrama RUNS=${RUNS:-3} LIMITS=$limits OUT=$out \
-  ONLY="vistrama-step2 vistrama-slideshow2 $peers" \
-  "$harness" --viewer "$step" --viewer "$slideshow" > "$out.log" 2>&1) ||
-  { tail -n 20 "$out.log" >&2; exit 1; }
+if [ -z "${VISTRAMA:-}" ]; then
+  (source "$root/scripts/setup.sh" && build_vistrama vistrama paint_watch >/dev/null) ||
+    { say "the build failed (paint_watch needs libxtst-dev: bench/install.sh)"; exit 2; }
+  vistrama=$build/vistrama
+else
+  vistrama=$(realpath "$VISTRAMA")
+  cmake --build "$build" --target paint_watch >/dev/null ||
+    { say "cannot build paint_watch in $build (needs libxtst-dev: bench/install.sh)"; exit 2; }
+fi
+watch=$build/bench/paint_watch
+[ -x "$vistrama" ] || { say "no program at $vistrama"; exit 2; }
+[ -x "$watch" ] || { say "no paint_watch in $build/bench (bench/install.sh, then reconfigure)"; exit 2; }
 
-cat "$out/summary.md"
-echo
-python3 - "$out" "$set_name" <<'PY'
-import os, statistics, sys
-out, set_name = sys.argv[1], sys.argv[2]
-rows = [line.rstrip('\n').split('\t') for line in open(os.path.join(out, 'results.tsv'))]
-rows = [dict(zip(rows[0], r)) for r in rows[1:]]
+"$here/make_sets.sh" "$@" >&2
 
-def number(text):
-    try:
-        return float(text)
-    except (TypeError, ValueError):
-        return None
+mkdir -p "$out/logs"
+out=$(cd "$out" && pwd)
+work=$(mktemp -d /tmp/vistrama-bench-run.XXXXXX)
+xvfb='' wm=''
+cleanup() {
+  [ -n "$wm" ] && kill "$wm" 2>/dev/null && wait "$wm" 2>/dev/null
+  [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null && wait "$xvfb" 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+trap 'exit 130' INT TERM
 
-def median(name, field):
-    values = [number(r[field]) for r in rows if r['name'] == name]
-    values = [v for v in values if v is not None and v >= 0]
-    return statistics.median(values) if values else None
+# Every viewer reads a configuration of its own, fresh each run: none of the user's.
+export HOME=$work/home XDG_CONFIG_HOME=$work/home/.config XDG_CACHE_HOME=$work/home/.cache \
+  XDG_DATA_HOME=$work/home/.local/share XDG_RUNTIME_DIR=$work/runtime
+mkdir -p "$HOME" "$XDG_CONFIG_HOME" "$XDG_CACHE_HOME" "$XDG_DATA_HOME" "$XDG_RUNTIME_DIR"
+chmod 700 "$XDG_RUNTIME_DIR"
+unset WAYLAND_DISPLAY QT_QPA_PLATFORM
 
-def painted(name):
-    runs = [r for r in rows if r['name'] == name]
-    return '%d of %d runs' % (sum(r['inorder'] == 'yes' for r in runs), len(runs))
+# Xvfb picks a free display and writes its number once it takes connections.
+exec {display_fd}> "$work/display"
+Xvfb -displayfd "$display_fd" -screen 0 "$screen" -nolisten tcp -noreset \
+  >"$out/logs/xvfb.log" 2>&1 &
+xvfb=$!
+exec {display_fd}>&-
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+[ -s "$work/display" ] || { say "Xvfb did not start (see $out/logs/xvfb.log)"; exit 1; }
+display=$(head -n1 "$work/display")
+export DISPLAY=:$display
+openbox --sm-disable >"$out/logs/openbox.log" 2>&1 &
+wm=$!
+for _ in $(seq 100); do
+  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+  sleep 0.1
+done
 
-tj_half = None
-tj = os.path.join(out, 'limits-tjbench.txt')
-if set_name == 'jpeg6000' and os.path.exists(tj):
-    for line in open(tj):
-        scale, *rate = line.split()
-        if scale == '1/2' and rate and number(rate[0]):
-            tj_half = 24.0 / number(rate[0])
-print('## Vistrama against feh, same batch (medians)\n')
-print('| line | every picture painted | s/picture | × feh-step | × feh-slideshow | peak RSS MiB | × feh RSS | × tjbench 1/2 |')
-print('|---|---|---|---|---|---|---|---|')
-feh_step, feh_show = median('feh-step', 'steady_s'), median('feh-slideshow', 'steady_s')
-feh_rss = median('feh-step', 'maxrss_kb') or median('feh-slideshow', 'maxrss_kb')
-ratio = lambda a, b: '%.2f' % (a / b) if a and b else 'n/a'
-for name in ('vistrama-step2', 'vistrama-slideshow2'):
-    s, rss = median(name, 'steady_s'), median(name, 'maxrss_kb')
-    print('| %s | %s | %s | %s | %s | %s | %s | %s |' % (
-        name, painted(name), '%.3f' % s if s else 'n/a', ratio(s, feh_step), ratio(s, feh_show),
-        '%.0f' % (rss / 1024) if rss else 'n/a', ratio(rss, feh_rss), ratio(s, tj_half)))
-PY
-echo
-echo "== results in $out (harness log $out.log)"
+# Vistrama reads an index file: no auto-advance for the step line; for the slide show a
+# 1 ms interval and the last picture once more, so that it stays up a whole step before
+# the show ends by itself. The drive prefix is the set's folder.
+vistrama_index() {
+  local file
+  {
+    printf '%s,%s,False,0,"%s"\r\n\\,\r\n' "$1" "$2" "$dir"
+    for file in "${files[@]}"; do printf '%s,%s\r\n' "${file##*/}" "${file##*/}"; done
+    [ "$1" = False ] || printf '%s,last again\r\n' "${files[-1]##*/}"
+  } >"$work/show.vtm"
+}
+
+# qimgv takes no switches for these: full screen, no looping, Right for the next
+# picture, Q to quit.
+qimgv_config() {
+  mkdir -p "$XDG_CONFIG_HOME/qimgv"
+  cat >"$XDG_CONFIG_HOME/qimgv/qimgv.conf" <<EOF
+[General]
+firstRun=false
+lastVerMajor=1
+lastVerMinor=0
+lastVerMicro=2
+openInFullscreen=true
+slideshowInterval=3000
+loopSlideshow=false
+
+[Controls]
+shortcuts="nextImage=Right", "prevImage=Left", "exit=Q", "closeFullScreenOrExit=Escape"
+EOF
+}
+
+# LINE: the program, how it fits a picture, paint_watch's keys, the command ({FILES},
+# {FIRST}, {INDEX}) and what is written before each run.
+line_of() {
+  case $1 in
+    feh-step) echo "feh|shrink|-k Right -q q|feh -F {FILES}|" ;;
+    feh-slideshow) echo "feh|shrink|-q q|feh -F -D 0.001 --on-last-slide hold {FILES}|" ;;
+    nsxiv-step) echo "nsxiv|shrink|-k n -q q|nsxiv -f -b {FILES}|" ;;
+    qimgv-step) echo "qimgv|shrink|-k Right -q Q|qimgv {FIRST}|qimgv_config" ;;
+    vistrama-step)
+      echo "$vistrama|orientation|-k Right -q Escape|$vistrama {INDEX}|vistrama_index False 5" ;;
+    vistrama-slideshow)
+      echo "$vistrama|orientation||$vistrama {INDEX}|vistrama_index True 0.001" ;;
+    *) return 1 ;;
+  esac
+}
+
+present=()
+for line in $lines; do
+  spec=$(line_of "$line") || { say "no line named $line"; exit 2; }
+  if command -v "${spec%%|*}" >/dev/null; then present+=("$line")
+  else say "$line: ${spec%%|*} is not installed, skipped"; fi
+done
+
+results=$out/results.tsv
+printf 'set\tline\trun\tpictures\twidth\theight\tmode\tseen\tinorder\tfirst\tlast\tsteady\tperpic\tmedgap\tmaxrss_kb\tuser_s\tsys_s\texit\tkilled\tretries\n' >"$results"
+{
+  echo "date: $(date -Is)"
+  echo "machine: $(uname -srm), $(nproc) cpus, load $(cut -d' ' -f1-3 /proc/loadavg)"
+  echo "screen: $screen, runs: $runs"
+  dpkg-query -W -f='${Package} ${Version}\n' feh nsxiv qimgv imagemagick-6.q16 \
+    libjpeg62-turbo xvfb openbox 2>/dev/null || true
+  echo "vistrama: $vistrama ($(git -C "$root" describe --always --dirty 2>/dev/null || echo '?'))"
+} >"$out/machine.txt"
+
+field() { sed -n "s/.* $1=\([^ ]*\).*/\1/p" <<<"$2"; }
+for set in "$@"; do
+  dir=$PICS/$set
+  files=()
+  while IFS=$'\t' read -r _ _ _ file; do files+=("$dir/$file"); done <"$dir/manifest.tsv"
+  IFS=$'\t' read -r _ width height _ <"$dir/manifest.tsv"
+  for run in $(seq 1 "$runs"); do
+    for line in "${present[@]}"; do
+      IFS='|' read -r _ fit keys command setup <<<"$(line_of "$line")"
+      [ -z "$setup" ] || $setup
+      argv=()
+      for word in $command; do
+        case $word in
+          '{FILES}') argv+=("${files[@]}") ;;
+          '{FIRST}') argv+=("${files[0]}") ;;
+          '{INDEX}') argv+=("$work/show.vtm") ;;
+          *) argv+=("$word") ;;
+        esac
+      done
+      # Warm the page cache: the bench measures decoding and painting, not the disk.
+      cat "${files[@]}" >/dev/null
+      log=$out/logs/$set.$line.$run
+      # shellcheck disable=SC2086  # the keys are words
+      result=$("$watch" -m "$dir/manifest.tsv" -f "$fit" -o "$log.events" $keys \
+        -- "${argv[@]}" 2>"$log.err" | grep '^RESULT' || true)
+      [ -n "$result" ] || result='RESULT seen=0 inorder=no'
+      printf '%s\t%s\t%s\t%s\t%s\t%s' "$set" "$line" "$run" "${#files[@]}" "$width" "$height" \
+        >>"$results"
+      for key in mode seen inorder first last steady perpic medgap maxrss_kb user_s sys_s exit \
+        killed retries; do
+        printf '\t%s' "$(field "$key" "$result")" >>"$results"
+      done
+      printf '\n' >>"$results"
+      say "$set $line run $run: seen $(field seen "$result"), in order $(field inorder "$result"), $(field steady "$result") s a picture"
+    done
+  done
+done
+
+python3 "$here/report.py" "$out"
+say "results in $out (table.md, speed.png; bench/publish.sh $out puts them in the README)"

@@ -1,0 +1,110 @@
+#!/usr/bin/env python3
+"""Turns the results.tsv of bench/side_by_side.sh into table.md (seconds per picture from
+paint to paint, medians of the runs, one row a set) and speed.png (the same as bars,
+drawn by gnuplot with bench/speed_chart.gp), both beside results.tsv.
+
+    bench/report.py RESULTS_FOLDER
+"""
+import csv
+import os
+import statistics
+import subprocess
+import sys
+
+KINDS = {
+    "jpeg6000": "JPEG",
+    "jpeg1080": "JPEG",
+    "portrait": "JPEG",
+    "jpegprog": "progressive JPEG",
+    "png4000": "PNG",
+    "pngalpha": "PNG with alpha",
+    "pnginterlaced": "interlaced PNG",
+    "webp": "lossy WebP",
+    "tiff": "LZW TIFF",
+    "gif": "GIF",
+}
+LINE_ORDER = ["feh-step", "feh-slideshow", "nsxiv-step", "qimgv-step", "vistrama-step",
+              "vistrama-slideshow"]
+# Each line keeps its colour whichever viewers a batch lacks: the peers in greys and
+# blues, Vistrama in orange.
+COLOURS = {"feh-step": "#8c8c8c", "feh-slideshow": "#c8c8c8", "nsxiv-step": "#5b84b8",
+           "qimgv-step": "#a3c0e2", "vistrama-step": "#d95f02", "vistrama-slideshow": "#fdae6b"}
+
+
+def number(text):
+    try:
+        value = float(text)
+    except (TypeError, ValueError):
+        return None
+    return value if value >= 0 else None
+
+
+def median(rows, field):
+    values = [v for v in (number(r[field]) for r in rows) if v is not None]
+    return statistics.median(values) if values else None
+
+
+def main():
+    folder = sys.argv[1]
+    with open(os.path.join(folder, "results.tsv"), newline="") as f:
+        rows = list(csv.DictReader(f, delimiter="\t"))
+    if not rows:
+        sys.exit("report: no results in " + folder)
+    sets = list(dict.fromkeys(r["set"] for r in rows))
+    present = set(r["line"] for r in rows)
+    lines = [l for l in LINE_ORDER if l in present] + sorted(present - set(LINE_ORDER))
+
+    def runs(set_name, line):
+        return [r for r in rows if r["set"] == set_name and r["line"] == line]
+
+    # A run counts when it painted every picture in order without a key pressed again.
+    def painted(runs_of):
+        return [r for r in runs_of if r["inorder"] == "yes" and r.get("retries", "0") == "0"]
+
+    def label(set_name):
+        first = next(r for r in rows if r["set"] == set_name)
+        return "%s × %s×%s %s" % (first["pictures"], first["width"], first["height"],
+                                  KINDS.get(set_name, set_name))
+
+    head = ["set"] + lines + ["Vistrama / feh", "peak RSS, Vistrama / feh"]
+    table = ["| " + " | ".join(head) + " |", "|" + "---|" * len(head)]
+    chart = ["set " + " ".join(lines)]
+    for set_name in sets:
+        cells, bars = [], []
+        for line in lines:
+            all_runs = runs(set_name, line)
+            good = painted(all_runs)
+            seconds = median(good, "steady")
+            bars.append("%.4f" % seconds if seconds is not None else "NaN")
+            if not all_runs:
+                cells.append("–")
+            elif seconds is None:
+                cells.append("not painted")
+            else:
+                note = "" if len(good) == len(all_runs) else " (%d of %d runs)" % (
+                    len(good), len(all_runs))
+                cells.append("%.3f%s" % (seconds, note))
+        step = median(painted(runs(set_name, "vistrama-step")), "steady")
+        feh = median(painted(runs(set_name, "feh-step")), "steady")
+        ratio = "%.2f" % (step / feh) if step and feh else "–"
+        rss = median(painted(runs(set_name, "vistrama-step")), "maxrss_kb")
+        feh_rss = median(painted(runs(set_name, "feh-step")), "maxrss_kb")
+        memory = ("%.0f / %.0f MiB (%.2f)" % (rss / 1024, feh_rss / 1024, rss / feh_rss)
+                  if rss and feh_rss else "–")
+        table.append("| " + " | ".join([label(set_name)] + cells + [ratio, memory]) + " |")
+        chart.append('"%s" %s' % (label(set_name), " ".join(bars)))
+
+    with open(os.path.join(folder, "table.md"), "w") as f:
+        f.write("\n".join(table) + "\n")
+    with open(os.path.join(folder, "speed.dat"), "w") as f:
+        f.write("\n".join(chart) + "\n")
+    script = os.path.join(os.path.dirname(os.path.abspath(__file__)), "speed_chart.gp")
+    colours = " ".join(COLOURS.get(line, "#555555") for line in lines)
+    subprocess.run(["gnuplot", "-e", "data='%s'; output='%s'; columns=%d; colours='%s'" % (
+        os.path.join(folder, "speed.dat"), os.path.join(folder, "speed.png"), len(lines) + 1,
+        colours), script], check=True)
+    print("\n".join(table))
+
+
+if __name__ == "__main__":
+    main()
