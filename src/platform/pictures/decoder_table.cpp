@@ -4,9 +4,13 @@
 #include <string_view>
 
 #include "platform/pictures/gif_decoder.h"
+#include "platform/pictures/heif_decoder.h"
 #include "platform/pictures/jpeg_decoder.h"
+#include "platform/pictures/jxl_decoder.h"
 #include "platform/pictures/png_decoder.h"
+#include "platform/pictures/raw_decoder.h"
 #include "platform/pictures/signature.h"
+#include "platform/pictures/svg_decoder.h"
 #include "platform/pictures/tiff_decoder.h"
 #include "platform/pictures/webp_decoder.h"
 
@@ -29,12 +33,16 @@ constexpr std::array kFormats{
     PictureFormat{
         "webp", [](QByteArrayView h) { return HoldsAt(h, 0, "RIFF"sv) && HoldsAt(h, 8, "WEBP"sv); },
         DecodeWebp, false},
+    PictureFormat{"raw", IsCameraRaw, DecodeCameraRaw, true},
     PictureFormat{
         "tiff",
         [](QByteArrayView h) { return HoldsAt(h, 0, "II*\0"sv) || HoldsAt(h, 0, "MM\0*"sv); },
         DecodeTiff, false},
     PictureFormat{"ico", [](QByteArrayView h) { return HoldsAt(h, 0, "\0\0\1\0"sv); }, nullptr,
                   false},
+    PictureFormat{"heif", IsHeif, DecodeHeif, true},
+    PictureFormat{"jxl", IsJxl, DecodeJxl, true},
+    PictureFormat{"svg", IsSvg, DecodeSvg, true},
 };
 
 }  // namespace

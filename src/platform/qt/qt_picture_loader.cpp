@@ -80,6 +80,8 @@ class PictureReading {
     QImageReader reader(&file_, format_);
     reader.setDecideFormatFromContent(format_.isEmpty());
     reader.setAutoTransform(false);
+    // Drawings reach Qt's SVG reader only through the table's bounded decoder.
+    if (reader.format().startsWith("svg")) RaiseInvalidPicture();
     if (reader.size().isValid()) RequirePlausibleSize(reader.size());
     QImage stored = reader.read();
     if (stored.isNull()) RaiseInvalidPicture();
