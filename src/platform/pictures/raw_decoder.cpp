@@ -105,6 +105,8 @@ struct Preview {
 // The preview and the orientation, as Exiv2 reads them from the open file.
 Preview PreviewOf(QFile& file) {
   Exiv2::LogMsg::setLevel(Exiv2::LogMsg::mute);
+  // CR3 is an ISO base media file, which Exiv2 reads only when asked to.
+  Exiv2::enableBMFF(true);
   try {
     const std::string path = "/proc/self/fd/" + std::to_string(file.handle());
     Exiv2::Image::AutoPtr image = Exiv2::ImageFactory::open(path, false);
