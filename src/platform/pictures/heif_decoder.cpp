@@ -70,7 +70,7 @@ void RequireWithinLimits(const heif_image_handle& handle, qint64 fileBytes) {
   const std::int64_t sampleBytes = bits > 8 ? 2 : 1;
   const std::int64_t working =
       fileBytes + pixels * (2 * kPlaneBytesPerPixel * sampleBytes + kColourBytesPerPixel);
-  if (working > kMostDecoderBytes) Raise(FailureNumber::InvalidPicture);
+  if (working > kMostWholePictureBytes) Raise(FailureNumber::InvalidPicture);
 }
 
 // RGBA, as libheif gives it, to BGRX composed over black.

@@ -30,8 +30,14 @@ using namespace std::string_view_literals;
 constexpr int kChannels = 4;
 constexpr std::int64_t kBandRows = 64;
 
-// libjxl's allocations, counted against the decoder's working memory: one that would go
-// past it fails, and libjxl then reports an error.
+// What libjxl holds of the picture at once, a pixel: its whole frame in 32-bit floats
+// with its buffers (measured with libjxl 0.7: about 16 bytes), and 4 bytes more for each
+// extra channel such as alpha.
+constexpr std::int64_t kHeldBytesPerPixel = 16;
+constexpr std::int64_t kExtraChannelBytesPerPixel = 4;
+
+// The allocations that libjxl makes through its memory manager, held to what is left of
+// the working memory: one that would go past it fails, and libjxl then reports an error.
 class BoundedMemory {
  public:
   explicit BoundedMemory(std::int64_t mostBytes) : left_(mostBytes) {
@@ -177,8 +183,8 @@ bool IsJxl(QByteArrayView head) {
 }
 
 std::optional<DecodedPicture> DecodeJxl(QIODevice& file, const DecodeSizeFor& decodeSizeFor) {
-  const QByteArray whole = WholeFile(file, kMostDecoderBytes);
-  BoundedMemory memory(kMostDecoderBytes - whole.size());
+  const QByteArray whole = WholeFile(file, kMostWholePictureBytes);
+  BoundedMemory memory(kMostWholePictureBytes - whole.size());
   const std::unique_ptr<JxlDecoder, DecoderDeleter> decoder(JxlDecoderCreate(memory.manager()));
   const std::unique_ptr<void, RunnerDeleter> runner(
       JxlThreadParallelRunnerCreate(memory.manager(), 2));
@@ -207,6 +213,9 @@ std::optional<DecodedPicture> DecodeJxl(QIODevice& file, const DecodeSizeFor& de
       Require(JxlDecoderGetBasicInfo(jxl, &info) == JXL_DEC_SUCCESS);
       const std::int64_t area = std::int64_t{info.xsize} * info.ysize;
       Require(info.xsize > 0 && info.ysize > 0 && area <= kMostPicturePixels);
+      const std::int64_t held =
+          area * (kHeldBytesPerPixel + kExtraChannelBytesPerPixel * info.num_extra_channels);
+      Require(whole.size() + held <= kMostWholePictureBytes);
       stored = QSize(static_cast<int>(info.xsize), static_cast<int>(info.ysize));
       transformation = TransformationOfExif(info.orientation);
       const bool turned = IsTurned(transformation);

@@ -12,12 +12,13 @@ namespace vistrama {
 bool IsJxl(QByteArrayView head);
 
 // Decodes the first frame of a JPEG XL picture with libjxl on two threads, upright as its
-// orientation says: its stored size is the upright size. The size is checked on the
-// basic info before any pixel is decoded; the pixels arrive in bands through libjxl's
-// output callback and are averaged down to the drawn size as each band completes, so
-// the picture is never held at full size, and libjxl's own allocations are held to the
-// decoder's working memory. Raises Invalid picture for a file that is damaged, cut short
-// or over the limits.
+// orientation says: its stored size is the upright size. The pixels arrive in bands
+// through libjxl's output callback and are averaged down to the drawn size as each band
+// completes, so that no copy of the picture is made at full size besides the one libjxl
+// keeps itself, in floating point; that one is counted from the basic info against the
+// limits before any pixel is decoded, and libjxl's managed allocations are held to what
+// is left. Raises Invalid picture for a file that is damaged, cut short or over the
+// limits.
 std::optional<DecodedPicture> DecodeJxl(QIODevice& file, const DecodeSizeFor& decodeSizeFor);
 
 }  // namespace vistrama
