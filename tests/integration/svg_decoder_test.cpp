@@ -61,6 +61,7 @@ TEST(SvgSignatureTest, FindsTheSvgElementPastThePrologue) {
   EXPECT_TRUE(IsSvg("\xEF\xBB\xBF\n <?xml version=\"1.0\"?><!-- a --><svg>"));
   EXPECT_TRUE(IsSvg("<!DOCTYPE svg PUBLIC \"-//W3C//DTD SVG 1.1//EN\" \"x.dtd\">"));
   EXPECT_TRUE(IsSvg(Gzipped(MarkedDrawing(""))));
+  EXPECT_TRUE(IsSvg("<?xml version=\"1.0\"?>" + QByteArray(5000, ' ') + "<svg>"));
   EXPECT_FALSE(IsSvg("<html><body>svg</body></html>"));
   EXPECT_FALSE(IsSvg("x<svg>"));
 }

@@ -51,8 +51,11 @@ bool IsSvg(QByteArrayView head) {
   if (HoldsAt(head, 0, "\x1F\x8B"sv)) return true;
   const QByteArrayView text = PastPrologue(head);
   if (!text.startsWith('<')) return false;
+  // An XML declaration or a comment may run past the head: such a file is taken as a
+  // drawing, and one whose root is no svg element is refused when it is drawn.
   const QByteArray lower = text.toByteArray().toLower();
-  return lower.contains("<svg") || lower.startsWith("<!doctype svg");
+  return lower.startsWith("<?xml") || lower.startsWith("<!--") ||
+         lower.startsWith("<!doctype svg") || lower.contains("<svg");
 }
 
 std::optional<DecodedPicture> DecodeSvg(QIODevice& file, const DecodeSizeFor& decodeSizeFor) {

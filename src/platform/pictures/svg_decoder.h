@@ -9,7 +9,7 @@
 namespace vistrama {
 
 // Whether the file's first bytes are those of an SVG drawing: after an optional byte
-// order mark and XML prolog (declaration, comments, document type), an svg element; or
+// order mark, an XML declaration, a comment, an SVG document type or an svg element; or
 // a gzip stream (SVGZ), the only compressed file that a picture loader is given.
 bool IsSvg(QByteArrayView head);
 
