@@ -7,10 +7,12 @@ VISTRAMA_BUILD=${VISTRAMA_BUILD:-$VISTRAMA_ROOT/build}
 BUILD_PACKAGES=(cmake make g++ pkg-config qt6-base-dev qt6-image-formats-plugins
                 qt6-qpa-plugins libgtest-dev libgmock-dev libbenchmark-dev zlib1g-dev
                 libjpeg-dev libpng-dev libwebp-dev libtiff-dev libgif-dev
-                libx11-dev libxcb1-dev fontconfig libexiv2-dev scdoc)
+                libx11-dev libxcb1-dev fontconfig libexiv2-dev scdoc
+                libheif-dev libjxl-dev qt6-svg-dev)
 TEST_PACKAGES=(xvfb xauth xdotool xclip x11-utils imagemagick openbox xdg-utils
                libfile-mimeinfo-perl shared-mime-info desktop-file-utils clang clang-format
-               libclang-rt-14-dev procps psmisc python3 libglib2.0-bin)
+               libclang-rt-14-dev procps psmisc python3 libglib2.0-bin
+               libheif-examples libavif-bin libjxl-tools)
 PACKAGE_TEST_PACKAGES=(dpkg-dev lintian appstream desktop-file-utils xdg-utils
                        libfile-mimeinfo-perl shared-mime-info xvfb xauth xdotool imagemagick
                        procps)

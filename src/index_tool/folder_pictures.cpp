@@ -21,8 +21,9 @@ namespace {
 namespace fs = std::filesystem;
 
 // The extensions of the formats that the show decodes.
-constexpr std::array<std::string_view, 10> kPictureExtensions = {
-    ".jpg", ".jpeg", ".jpe", ".png", ".gif", ".bmp", ".webp", ".tif", ".tiff", ".ico"};
+constexpr std::array<std::string_view, 21> kPictureExtensions = {
+    ".jpg",  ".jpeg", ".jpe", ".png", ".gif", ".bmp", ".webp", ".tif", ".tiff", ".ico", ".heic",
+    ".heif", ".avif", ".jxl", ".dng", ".cr2", ".cr3", ".nef",  ".arw", ".svg",  ".svgz"};
 
 std::string LowerCase(std::string text) {
   for (char& c : text) {

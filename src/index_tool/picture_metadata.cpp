@@ -3,6 +3,7 @@
 #include <exiv2/exiv2.hpp>
 #include <string_view>
 
+#include "index_tool/heif_exif.h"
 #include "runtime/utf8_validator.h"
 
 namespace vistrama::index_tool {
@@ -66,9 +67,15 @@ std::optional<std::string> CaptionOf(const Exiv2::Image& image) {
 
 PictureMetadata ReadPictureMetadata(const std::string& path) {
   Exiv2::LogMsg::setLevel(Exiv2::LogMsg::mute);
+  // HEIF, AVIF and CR3 keep their Exif in boxes that Exiv2 reads only when asked to.
+  Exiv2::enableBMFF(true);
   try {
     const auto image = Exiv2::ImageFactory::open(path);
     image->readMetadata();
+    const std::string type = image->mimeType();
+    if (image->exifData().empty() && (type == "image/heic" || type == "image/heif")) {
+      image->setExifData(HeifExif(path));
+    }
     return {TakenAt(image->exifData()), CaptionOf(*image)};
   } catch (const std::exception&) {
     return {};

@@ -4,34 +4,53 @@
 #include <string_view>
 
 #include "platform/pictures/gif_decoder.h"
+#include "platform/pictures/heif_decoder.h"
 #include "platform/pictures/jpeg_decoder.h"
+#include "platform/pictures/jxl_decoder.h"
 #include "platform/pictures/png_decoder.h"
+#include "platform/pictures/raw_decoder.h"
+#include "platform/pictures/signature.h"
+#include "platform/pictures/svg_decoder.h"
 #include "platform/pictures/tiff_decoder.h"
 #include "platform/pictures/webp_decoder.h"
 
 namespace vistrama {
 namespace {
 
-struct DecoderEntry {
-  std::string_view format;
-  PictureDecoder decode;
-};
+using namespace std::string_view_literals;
 
-// One line a format: its name and its decoder.
-constexpr std::array kDecoders{
-    DecoderEntry{"jpeg", DecodeJpeg}, DecoderEntry{"png", DecodePng},
-    DecoderEntry{"webp", DecodeWebp}, DecoderEntry{"tiff", DecodeTiff},
-    DecoderEntry{"gif", DecodeGif},
+// One row a format, the first that recognises a file takes it.
+constexpr std::array kFormats{
+    PictureFormat{"jpeg", [](QByteArrayView h) { return HoldsAt(h, 0, "\xFF\xD8\xFF"sv); },
+                  DecodeJpeg, false},
+    PictureFormat{"png", [](QByteArrayView h) { return HoldsAt(h, 0, "\x89PNG\r\n\x1A\n"sv); },
+                  DecodePng, false},
+    PictureFormat{
+        "gif",
+        [](QByteArrayView h) { return HoldsAt(h, 0, "GIF87a"sv) || HoldsAt(h, 0, "GIF89a"sv); },
+        DecodeGif, false},
+    PictureFormat{"bmp", [](QByteArrayView h) { return HoldsAt(h, 0, "BM"sv); }, nullptr, false},
+    PictureFormat{
+        "webp", [](QByteArrayView h) { return HoldsAt(h, 0, "RIFF"sv) && HoldsAt(h, 8, "WEBP"sv); },
+        DecodeWebp, false},
+    PictureFormat{"raw", IsCameraRaw, DecodeCameraRaw, true},
+    PictureFormat{
+        "tiff",
+        [](QByteArrayView h) { return HoldsAt(h, 0, "II*\0"sv) || HoldsAt(h, 0, "MM\0*"sv); },
+        DecodeTiff, false},
+    PictureFormat{"ico", [](QByteArrayView h) { return HoldsAt(h, 0, "\0\0\1\0"sv); }, nullptr,
+                  false},
+    PictureFormat{"heif", IsHeif, DecodeHeif, true},
+    PictureFormat{"jxl", IsJxl, DecodeJxl, true},
+    PictureFormat{"svg", IsSvg, DecodeSvg, true},
 };
 
 }  // namespace
 
-PictureDecoder DecoderFor(const QByteArray& format) {
-  for (const DecoderEntry& entry : kDecoders) {
-    if (QByteArrayView(entry.format.data(), static_cast<qsizetype>(entry.format.size())) ==
-        format) {
-      return entry.decode;
-    }
+const PictureFormat* PictureFormatOf(QIODevice& file) {
+  const QByteArray head = file.peek(kHeadBytes);
+  for (const PictureFormat& format : kFormats) {
+    if (format.recognises(head)) return &format;
   }
   return nullptr;
 }

@@ -15,4 +15,10 @@ inline constexpr std::int64_t kMostPicturePixels = std::int64_t{1} << 28;
 // JPEG's coefficients, a TIFF strip, a frame canvas).
 inline constexpr std::int64_t kMostDecoderBytes = std::int64_t{160} << 20;
 
+// The working memory of a library that decodes only whole pictures and holds them at full
+// size in its own formats (libheif's planes, libjxl's floating-point picture): enough for a
+// phone's 12-megapixel photo, and with two pictures at their drawn size still well under
+// 300 MB in all.
+inline constexpr std::int64_t kMostWholePictureBytes = std::int64_t{192} << 20;
+
 }  // namespace vistrama

@@ -9,7 +9,6 @@
 #include "platform/host_paths.h"
 #include "platform/pictures/decoder_table.h"
 #include "platform/pictures/file.h"
-#include "platform/pictures/format.h"
 #include "platform/pictures/limits.h"
 #include "platform/pictures/orientation.h"
 #include "platform/pictures/scaling.h"
@@ -40,16 +39,21 @@ void RequirePlausibleSize(QSize size) {
 // fitted to the screen's width) is decoded whole and scaled up once.
 class PictureReading {
  public:
-  PictureReading(QIODevice& file, QByteArray format, const ScreenTwips& screen)
-      : file_(file), format_(std::move(format)), screen_(screen) {
-    QImageReader reader(&file_, format_);
-    reader.setDecideFormatFromContent(format_.isEmpty());
-    transformation_ = reader.transformation();
+  PictureReading(QIODevice& file, const PictureFormat* format, const ScreenTwips& screen)
+      : file_(file),
+        decode_(format != nullptr ? format->decode : nullptr),
+        format_(format != nullptr ? format->name : ""),
+        screen_(screen) {
+    if (format == nullptr || !format->upright) {
+      QImageReader reader(&file_, format_);
+      reader.setDecideFormatFromContent(format_.isEmpty());
+      transformation_ = reader.transformation();
+    }
     if (!file_.seek(0)) RaiseInvalidPicture();
   }
 
   std::shared_ptr<const QtPicture> Decode() {
-    if (const PictureDecoder decode = DecoderFor(format_)) {
+    if (const PictureDecoder decode = decode_) {
       const DecodeSizeFor decodeSizeFor = [this](QSize stored) {
         RequirePlausibleSize(stored);
         return StoredDecodeSize(Turned(stored, turned())).boundedTo(stored);
@@ -76,6 +80,8 @@ class PictureReading {
     QImageReader reader(&file_, format_);
     reader.setDecideFormatFromContent(format_.isEmpty());
     reader.setAutoTransform(false);
+    // Drawings reach Qt's SVG reader only through the table's bounded decoder.
+    if (reader.format().startsWith("svg")) RaiseInvalidPicture();
     if (reader.size().isValid()) RequirePlausibleSize(reader.size());
     QImage stored = reader.read();
     if (stored.isNull()) RaiseInvalidPicture();
@@ -91,17 +97,17 @@ class PictureReading {
   }
 
   QIODevice& file_;
+  PictureDecoder decode_;
   QByteArray format_;
   const ScreenTwips& screen_;
-  QImageIOHandler::Transformations transformation_;
+  QImageIOHandler::Transformations transformation_ = QImageIOHandler::TransformationNone;
 };
 
 std::shared_ptr<const QtPicture> LoadFromHost(const std::string& hostPath,
                                               const ScreenTwips& screen) {
   const std::unique_ptr<QFile> file = OpenPictureFile(hostPath);
   if (file->size() == 0) RaiseInvalidPicture();
-  QByteArray format = PictureFormatOf(*file);
-  return PictureReading(*file, std::move(format), screen).Decode();
+  return PictureReading(*file, PictureFormatOf(*file), screen).Decode();
 }
 
 }  // namespace

@@ -11,10 +11,10 @@ namespace vistrama {
 
 // Loads pictures upright as their EXIF orientation says; the format is told by the
 // content, not the name. A picture is decoded at the very size the show will draw it on
-// the screen: the formats of the table of decoders (JPEG, PNG) by their own libraries
-// straight at that size, a row at a time; the others (BMP, ICO, and what the table does
-// not list) by Qt's image readers at full size, then scaled once. A picture is read from
-// its file at every call; nothing is cached.
+// the screen: a format with a decoder in the table of formats by its own library
+// straight at that size; the others (those the table leaves to Qt, and what it does not
+// list) by Qt's image readers at full size, then scaled once. A picture is read from its
+// file at every call; nothing is cached.
 class QtPictureLoader final : public PictureLoader {
  public:
   // For the screen as the show measures it. Sets the process-wide allocation limit of

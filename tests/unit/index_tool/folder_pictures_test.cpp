@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 #include <utime.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <exiv2/exiv2.hpp>
 #include <string>
 #include <vector>
 
@@ -70,6 +73,55 @@ TEST(FolderPictures, GoByTimeTakenElseFileTimeOrByName) {
   EXPECT_EQ(names(PictureOrder::TimeTaken), (std::vector<std::string>{"c.jpg", "b.jpg", "a.jpg"}));
   EXPECT_EQ(names(PictureOrder::Name), (std::vector<std::string>{"a.jpg", "b.jpg", "c.jpg"}));
 }
+
+TEST(FolderPictures, ListEveryFormatTheShowDecodesInAnyLetterCase) {
+  ScratchFolder scratch;
+  const std::vector<std::string> pictures{"a.HEIC", "b.heif", "c.Avif", "d.jxl", "e.DNG", "f.cr2",
+                                          "g.CR3",  "h.nef",  "i.ARW",  "j.svg", "k.svgz"};
+  for (const std::string& name : pictures) scratch.Write(name, "bytes");
+  scratch.Write("l.heic.txt", "bytes");
+  std::vector<std::string> found;
+  for (const FolderPicture& picture : FolderPictures(scratch.Path(), PictureOrder::Name)) {
+    found.push_back(picture.name);
+  }
+  EXPECT_EQ(found, pictures);
+}
+
+struct EncoderCase {
+  const char* name;
+  const char* command;
+};
+
+void PrintTo(const EncoderCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class TimeTakenInside : public ::testing::TestWithParam<EncoderCase> {};
+
+// The encoders carry the Exif of the JPEG that they encode: the HEIF picture was taken
+// first, though its file is the newest.
+TEST_P(TimeTakenInside, OrdersAndCaptions) {
+  ScratchFolder scratch;
+  const std::string jpeg =
+      WritePicture(scratch, "source/picture.jpg",
+                   {.exifDescription = "Harbour", .takenAt = "2018:05:01 10:00:00"});
+  const std::string encoded = scratch.Path() + "/b." + GetParam().name;
+  const std::string command =
+      std::string(GetParam().command) + " '" + jpeg + "' -o '" + encoded + "' >/dev/null 2>&1";
+  ASSERT_EQ(std::system(command.c_str()), 0) << command;
+  SetModified(encoded, 1609459200);  // 2021-01-01
+  SetModified(WritePicture(scratch, "a.jpg", {.takenAt = "2020:05:01 10:00:00"}), 0);
+  const std::vector<FolderPicture> pictures =
+      FolderPictures(scratch.Path(), PictureOrder::TimeTaken);
+  ASSERT_EQ(pictures.size(), 2u);
+  EXPECT_EQ(pictures[0].name, "b." + std::string(GetParam().name));
+  EXPECT_EQ(pictures[0].caption, "Harbour");
+}
+
+INSTANTIATE_TEST_SUITE_P(Heif, TimeTakenInside,
+                         ::testing::Values(EncoderCase{"heic", "heif-enc -q 50"},
+                                           EncoderCase{"avif", "avifenc -s 10"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(MakeIndex, RefusesWhatTheFileCannotHoldAndNamesTheFile) {
   ScratchFolder scratch;

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QByteArrayView>
+#include <QIODevice>
+#include <optional>
+
+#include "platform/pictures/picture_decoder.h"
+
+namespace vistrama {
+
+// Whether the file's first bytes are those of a HEIF still picture or sequence (HEIC,
+// AVIF, ...): an ftyp box with one of their brands.
+bool IsHeif(QByteArrayView head);
+
+// Decodes the primary picture of a HEIF or AVIF file with libheif (an animation or a
+// burst shows it too), upright with the rotation, mirroring and crop the file gives it:
+// its stored size is the upright size. libheif decodes only at full size, so the number
+// of items (each tile of a grid is one), the size and everything libheif holds while it
+// decodes are checked before it starts; its rows are then averaged down to the drawn
+// size. Raises Invalid picture for a file that is damaged, cut short, over the limits, or
+// whose codec libheif lacks.
+std::optional<DecodedPicture> DecodeHeif(QIODevice& file, const DecodeSizeFor& decodeSizeFor);
+
+}  // namespace vistrama

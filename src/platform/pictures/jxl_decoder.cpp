@@ -1,0 +1,239 @@
+#include "platform/pictures/jxl_decoder.h"
+
+#include <jxl/decode.h>
+#include <jxl/thread_parallel_runner.h>
+
+#include <QByteArray>
+#include <QImage>
+#include <atomic>
+#include <cstdint>
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string_view>
+#include <vector>
+
+#include "platform/pictures/buffers.h"
+#include "platform/pictures/limits.h"
+#include "platform/pictures/orientation.h"
+#include "platform/pictures/row_scaler.h"
+#include "platform/pictures/signature.h"
+#include "platform/pictures/whole_file.h"
+#include "runtime/failure.h"
+
+namespace vistrama {
+namespace {
+
+using namespace std::string_view_literals;
+
+constexpr int kChannels = 4;
+constexpr std::int64_t kBandRows = 64;
+
+// What libjxl holds of the picture at once, a pixel: its whole frame in 32-bit floats
+// with its buffers (measured with libjxl 0.7: about 16 bytes), and 4 bytes more for each
+// extra channel such as alpha.
+constexpr std::int64_t kHeldBytesPerPixel = 16;
+constexpr std::int64_t kExtraChannelBytesPerPixel = 4;
+
+// The allocations that libjxl makes through its memory manager, held to what is left of
+// the working memory: one that would go past it fails, and libjxl then reports an error.
+class BoundedMemory {
+ public:
+  explicit BoundedMemory(std::int64_t mostBytes) : left_(mostBytes) {
+    manager_.opaque = this;
+    manager_.alloc = Allocate;
+    manager_.free = Free;
+  }
+  const JxlMemoryManager* manager() const { return &manager_; }
+  bool Take(std::int64_t bytes) {
+    if (left_.fetch_sub(bytes) < bytes) {
+      left_.fetch_add(bytes);
+      return false;
+    }
+    return true;
+  }
+  void Give(std::int64_t bytes) { left_.fetch_add(bytes); }
+
+ private:
+  // Each block carries its size in front of it, aligned as malloc aligns.
+  static constexpr size_t kHeader = alignof(std::max_align_t);
+
+  static void* Allocate(void* opaque, size_t size) {
+    auto* memory = static_cast<BoundedMemory*>(opaque);
+    if (size > static_cast<size_t>(kMostDecoderBytes)) return nullptr;
+    const auto bytes = static_cast<std::int64_t>(size + kHeader);
+    if (!memory->Take(bytes)) return nullptr;
+    auto* block = static_cast<unsigned char*>(std::malloc(size + kHeader));
+    if (block == nullptr) {
+      memory->Give(bytes);
+      return nullptr;
+    }
+    *reinterpret_cast<size_t*>(block) = size;
+    return block + kHeader;
+  }
+
+  static void Free(void* opaque, void* address) {
+    if (address == nullptr) return;
+    auto* block = static_cast<unsigned char*>(address) - kHeader;
+    static_cast<BoundedMemory*>(opaque)->Give(
+        static_cast<std::int64_t>(*reinterpret_cast<size_t*>(block) + kHeader));
+    std::free(block);
+  }
+
+  JxlMemoryManager manager_{};
+  std::atomic<std::int64_t> left_;
+};
+
+struct DecoderDeleter {
+  void operator()(JxlDecoder* decoder) const { JxlDecoderDestroy(decoder); }
+};
+struct RunnerDeleter {
+  void operator()(void* runner) const { JxlThreadParallelRunnerDestroy(runner); }
+};
+
+// Rows arrive in pieces, from two threads, a group of the picture at a time, in no set
+// order. They are gathered in bands of rows and handed to the scaler band by band, top
+// to bottom, as each band is complete; only the bands still being filled are held.
+class Bands {
+ public:
+  Bands(QSize stored, RowScaler& scaler, BoundedMemory& memory)
+      : stored_(stored), scaler_(scaler), memory_(memory) {}
+
+  static void Take(void* opaque, size_t x, size_t y, size_t count, const void* pixels) {
+    static_cast<Bands*>(opaque)->Put(x, y, count, static_cast<const std::uint8_t*>(pixels));
+  }
+
+  // Whether every row reached the scaler.
+  bool Complete() const { return !overrun_ && next_ * kBandRows >= stored_.height(); }
+
+ private:
+  struct Band {
+    std::vector<std::uint8_t> pixels;
+    std::int64_t filled = 0;
+  };
+
+  std::int64_t RowsIn(std::int64_t band) const {
+    return std::min<std::int64_t>(kBandRows, stored_.height() - band * kBandRows);
+  }
+
+  void Put(size_t x, size_t y, size_t count, const std::uint8_t* rgba) {
+    const std::lock_guard lock(mutex_);
+    if (overrun_ || y >= static_cast<size_t>(stored_.height()) ||
+        x + count > static_cast<size_t>(stored_.width())) {
+      return;
+    }
+    const auto number = static_cast<std::int64_t>(y) / kBandRows;
+    if (number < next_) return;
+    const std::int64_t rowBytes = std::int64_t{stored_.width()} * kChannels;
+    auto [place, fresh] = bands_.try_emplace(number);
+    Band& band = place->second;
+    if (fresh) {
+      if (!memory_.Take(rowBytes * RowsIn(number))) {
+        overrun_ = true;
+        bands_.erase(place);
+        return;
+      }
+      band.pixels.resize(static_cast<size_t>(rowBytes * RowsIn(number)));
+    }
+    std::uint8_t* out = band.pixels.data() + (static_cast<std::int64_t>(y) % kBandRows) * rowBytes +
+                        static_cast<std::int64_t>(x) * kChannels;
+    for (size_t i = 0; i < count; ++i, rgba += kChannels, out += kChannels) {
+      const unsigned alpha = rgba[3];
+      out[0] = static_cast<std::uint8_t>(rgba[2] * alpha / 255);
+      out[1] = static_cast<std::uint8_t>(rgba[1] * alpha / 255);
+      out[2] = static_cast<std::uint8_t>(rgba[0] * alpha / 255);
+      out[3] = 0xFF;
+    }
+    band.filled += static_cast<std::int64_t>(count);
+    Flush();
+  }
+
+  void Flush() {
+    const std::int64_t width = stored_.width();
+    for (auto first = bands_.begin(); first != bands_.end() && first->first == next_ &&
+                                      first->second.filled >= width * RowsIn(next_);
+         first = bands_.begin()) {
+      for (std::int64_t row = 0; row < RowsIn(next_); ++row) {
+        scaler_.AddRow(first->second.pixels.data() + row * width * kChannels);
+      }
+      memory_.Give(width * kChannels * RowsIn(next_));
+      bands_.erase(first);
+      ++next_;
+    }
+  }
+
+  QSize stored_;
+  RowScaler& scaler_;
+  BoundedMemory& memory_;
+  std::mutex mutex_;
+  std::map<std::int64_t, Band> bands_;
+  std::int64_t next_ = 0;
+  bool overrun_ = false;
+};
+
+void Require(bool ok) {
+  if (!ok) Raise(FailureNumber::InvalidPicture);
+}
+
+}  // namespace
+
+bool IsJxl(QByteArrayView head) {
+  return HoldsAt(head, 0, "\xFF\x0A"sv) || HoldsAt(head, 0, "\0\0\0\x0CJXL \x0D\x0A\x87\x0A"sv);
+}
+
+std::optional<DecodedPicture> DecodeJxl(QIODevice& file, const DecodeSizeFor& decodeSizeFor) {
+  const QByteArray whole = WholeFile(file, kMostWholePictureBytes);
+  BoundedMemory memory(kMostWholePictureBytes - whole.size());
+  const std::unique_ptr<JxlDecoder, DecoderDeleter> decoder(JxlDecoderCreate(memory.manager()));
+  const std::unique_ptr<void, RunnerDeleter> runner(
+      JxlThreadParallelRunnerCreate(memory.manager(), 2));
+  Require(decoder != nullptr && runner != nullptr);
+  JxlDecoder* const jxl = decoder.get();
+  Require(JxlDecoderSubscribeEvents(jxl, JXL_DEC_BASIC_INFO | JXL_DEC_FULL_IMAGE) ==
+          JXL_DEC_SUCCESS);
+  Require(JxlDecoderSetParallelRunner(jxl, JxlThreadParallelRunner, runner.get()) ==
+          JXL_DEC_SUCCESS);
+  // The turn is made on the picture once it is small: libjxl would turn it at full size.
+  Require(JxlDecoderSetKeepOrientation(jxl, JXL_TRUE) == JXL_DEC_SUCCESS);
+  Require(JxlDecoderSetInput(jxl, reinterpret_cast<const std::uint8_t*>(whole.constData()),
+                             static_cast<size_t>(whole.size())) == JXL_DEC_SUCCESS);
+  JxlDecoderCloseInput(jxl);
+
+  const JxlPixelFormat format{kChannels, JXL_TYPE_UINT8, JXL_NATIVE_ENDIAN, 0};
+  QSize stored;
+  QImageIOHandler::Transformations transformation;
+  QImage pixels;
+  std::unique_ptr<RowScaler> scaler;
+  std::unique_ptr<Bands> bands;
+  for (;;) {
+    const JxlDecoderStatus status = JxlDecoderProcessInput(jxl);
+    if (status == JXL_DEC_BASIC_INFO) {
+      JxlBasicInfo info;
+      Require(JxlDecoderGetBasicInfo(jxl, &info) == JXL_DEC_SUCCESS);
+      const std::int64_t area = std::int64_t{info.xsize} * info.ysize;
+      Require(info.xsize > 0 && info.ysize > 0 && area <= kMostPicturePixels);
+      const std::int64_t held =
+          area * (kHeldBytesPerPixel + kExtraChannelBytesPerPixel * info.num_extra_channels);
+      Require(whole.size() + held <= kMostWholePictureBytes);
+      stored = QSize(static_cast<int>(info.xsize), static_cast<int>(info.ysize));
+      transformation = TransformationOfExif(info.orientation);
+      const bool turned = IsTurned(transformation);
+      pixels = RecycledPicture(Turned(decodeSizeFor(Turned(stored, turned)), turned));
+      scaler = std::make_unique<RowScaler>(stored, pixels);
+      bands = std::make_unique<Bands>(stored, *scaler, memory);
+    } else if (status == JXL_DEC_NEED_IMAGE_OUT_BUFFER) {
+      Require(bands != nullptr && JxlDecoderSetImageOutCallback(jxl, &format, Bands::Take,
+                                                                bands.get()) == JXL_DEC_SUCCESS);
+    } else if (status == JXL_DEC_FULL_IMAGE) {
+      break;
+    } else {
+      Raise(FailureNumber::InvalidPicture);
+    }
+  }
+  Require(bands->Complete());
+  const bool turned = IsTurned(transformation);
+  return DecodedPicture{Turned(stored, turned), Upright(std::move(pixels), transformation)};
+}
+
+}  // namespace vistrama

@@ -1,0 +1,157 @@
+#include "platform/pictures/raw_decoder.h"
+
+#include <exiv2/exiv2.hpp>
+
+#include <QBuffer>
+#include <QByteArray>
+#include <QFile>
+#include <QImage>
+#include <QtEndian>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "platform/pictures/bmff_boxes.h"
+#include "platform/pictures/jpeg_decoder.h"
+#include "platform/pictures/limits.h"
+#include "platform/pictures/orientation.h"
+#include "platform/pictures/signature.h"
+#include "platform/pictures/tiff_decoder.h"
+#include "runtime/failure.h"
+
+namespace vistrama {
+namespace {
+
+using namespace std::string_view_literals;
+
+// RAW files of today's cameras take 20 to 120 MB; Exiv2 maps the file and reads its
+// directories, and only the chosen preview is copied out of it.
+constexpr qint64 kMostFileBytes = qint64{1} << 30;
+constexpr std::uint32_t kMostPreviewBytes = std::uint32_t{64} << 20;
+
+constexpr std::uint16_t kNewSubfileType = 0x00FE;
+constexpr std::uint16_t kDngVersion = 0xC612;
+constexpr qsizetype kEntryBytes = 12;
+
+struct Tiff {
+  bool little;
+  QByteArrayView bytes;
+
+  std::uint16_t U16(qsizetype at) const {
+    return little ? qFromLittleEndian<std::uint16_t>(bytes.data() + at)
+                  : qFromBigEndian<std::uint16_t>(bytes.data() + at);
+  }
+  std::uint32_t U32(qsizetype at) const {
+    return little ? qFromLittleEndian<std::uint32_t>(bytes.data() + at)
+                  : qFromBigEndian<std::uint32_t>(bytes.data() + at);
+  }
+};
+
+// Whether the first directory, as far as `head` holds it, is a DNG's or a reduced image.
+bool FirstImageIsRaws(const Tiff& tiff) {
+  const std::uint32_t directory = tiff.U32(4);
+  if (directory < 8 || directory > static_cast<std::uint32_t>(tiff.bytes.size() - 2)) return false;
+  const std::uint16_t count = tiff.U16(directory);
+  for (std::uint32_t i = 0; i < count; ++i) {
+    const qsizetype entry = directory + 2 + qsizetype{i} * kEntryBytes;
+    if (entry + kEntryBytes > tiff.bytes.size()) return false;
+    const std::uint16_t tag = tiff.U16(entry);
+    if (tag == kDngVersion) return true;
+    if (tag == kNewSubfileType) {
+      const std::uint16_t type = tiff.U16(entry + 2);
+      const std::uint32_t value = type == 3 ? tiff.U16(entry + 8) : tiff.U32(entry + 8);
+      if ((value & 1U) != 0) return true;
+    }
+  }
+  return false;
+}
+
+// The largest JPEG preview within the bound, if any.
+std::optional<Exiv2::PreviewProperties> LargestJpegPreview(const Exiv2::PreviewManager& previews) {
+  std::optional<Exiv2::PreviewProperties> largest;
+  for (const Exiv2::PreviewProperties& preview : previews.getPreviewProperties()) {
+    if (preview.mimeType_ != "image/jpeg" || preview.size_ > kMostPreviewBytes) continue;
+    if (!largest || std::uint64_t{preview.width_} * preview.height_ >=
+                        std::uint64_t{largest->width_} * largest->height_) {
+      largest = preview;
+    }
+  }
+  return largest;
+}
+
+int OrientationOf(const Exiv2::ExifData& exif) {
+  const auto found = exif.findKey(Exiv2::ExifKey("Exif.Image.Orientation"));
+  if (found == exif.end() || found->count() == 0) return 1;
+  return static_cast<int>(found->toLong());
+}
+
+// The picture that `decode` makes of `source`, turned upright as `transformation` says,
+// decoded at the size that its upright form is drawn at.
+DecodedPicture UprightFrom(PictureDecoder decode, QIODevice& source,
+                           QImageIOHandler::Transformations transformation,
+                           const DecodeSizeFor& decodeSizeFor) {
+  const bool turned = IsTurned(transformation);
+  std::optional<DecodedPicture> decoded = decode(
+      source, [&](QSize stored) { return Turned(decodeSizeFor(Turned(stored, turned)), turned); });
+  if (!decoded) Raise(FailureNumber::InvalidPicture);
+  return {Turned(decoded->stored, turned), Upright(std::move(decoded->pixels), transformation)};
+}
+
+struct Preview {
+  QByteArray jpeg;
+  int orientation = 1;
+};
+
+// The preview and the orientation, as Exiv2 reads them from the open file.
+Preview PreviewOf(QFile& file) {
+  Exiv2::LogMsg::setLevel(Exiv2::LogMsg::mute);
+  // CR3 is an ISO base media file, which Exiv2 reads only when asked to.
+  Exiv2::enableBMFF(true);
+  try {
+    const std::string path = "/proc/self/fd/" + std::to_string(file.handle());
+    Exiv2::Image::AutoPtr image = Exiv2::ImageFactory::open(path, false);
+    if (image.get() == nullptr) return {};
+    image->readMetadata();
+    const Exiv2::PreviewManager previews(*image);
+    const std::optional<Exiv2::PreviewProperties> largest = LargestJpegPreview(previews);
+    Preview preview{{}, OrientationOf(image->exifData())};
+    if (largest) {
+      const Exiv2::PreviewImage jpeg = previews.getPreviewImage(*largest);
+      preview.jpeg = QByteArray(reinterpret_cast<const char*>(jpeg.pData()),
+                                static_cast<qsizetype>(jpeg.size()));
+    }
+    return preview;
+  } catch (const Exiv2::AnyError&) {
+    Raise(FailureNumber::InvalidPicture);
+  }
+}
+
+}  // namespace
+
+bool IsCameraRaw(QByteArrayView head) {
+  if (HasMajorBrand(head, "crx ")) return true;
+  const bool little = HoldsAt(head, 0, "II*\0"sv);
+  if (!little && !HoldsAt(head, 0, "MM\0*"sv)) return false;
+  if (HoldsAt(head, 8, "CR"sv)) return true;
+  return FirstImageIsRaws(Tiff{little, head});
+}
+
+std::optional<DecodedPicture> DecodeCameraRaw(QIODevice& file, const DecodeSizeFor& decodeSizeFor) {
+  auto* const opened = qobject_cast<QFile*>(&file);
+  if (opened == nullptr || opened->handle() < 0 || file.size() > kMostFileBytes) {
+    Raise(FailureNumber::InvalidPicture);
+  }
+  const Preview preview = PreviewOf(*opened);
+  const QImageIOHandler::Transformations transformation = TransformationOfExif(preview.orientation);
+  if (preview.jpeg.isEmpty()) {
+    if (!file.seek(0) || !(file.peek(2) == "II" || file.peek(2) == "MM"))
+      Raise(FailureNumber::InvalidPicture);
+    return UprightFrom(DecodeTiff, file, transformation, decodeSizeFor);
+  }
+  QBuffer jpeg;
+  jpeg.setData(preview.jpeg);
+  jpeg.open(QIODevice::ReadOnly);
+  return UprightFrom(DecodeJpeg, jpeg, transformation, decodeSizeFor);
+}
+
+}  // namespace vistrama

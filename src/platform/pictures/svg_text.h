@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <optional>
+
+namespace vistrama {
+
+// The text of an SVG file: as it is, or inflated from gzip; none when it is more than
+// `mostBytes` or the gzip stream is damaged or cut short.
+std::optional<QByteArray> SvgText(const QByteArray& file, qsizetype mostBytes);
+
+// Whether the markup is one that Qt SVG may parse in bounded time and memory: no entity
+// declared, at most `mostElements` elements, nested at most `mostDepth` deep. A single
+// pass over the bytes that understands comments, CDATA, processing instructions and
+// quoted attribute values.
+bool IsTameMarkup(QByteArrayView text, int mostElements, int mostDepth);
+
+}  // namespace vistrama
