@@ -81,7 +81,8 @@ TEST(FolderPictures, ListEveryFormatTheShowDecodesInAnyLetterCase) {
   for (const std::string& name : pictures) scratch.Write(name, "bytes");
   scratch.Write("l.heic.txt", "bytes");
   std::vector<std::string> found;
-  for (const FolderPicture& picture : FolderPictures(scratch.Path(), PictureOrder::Name)) {
+  const FolderScan scan{.order = PictureOrder::Name, .keepUnreadable = true};
+  for (const FolderPicture& picture : FolderPictures(scratch.Path(), scan, [](auto&) {})) {
     found.push_back(picture.name);
   }
   EXPECT_EQ(found, pictures);
@@ -112,7 +113,7 @@ TEST_P(TimeTakenInside, OrdersAndCaptions) {
   SetModified(encoded, 1609459200);  // 2021-01-01
   SetModified(WritePicture(scratch, "a.jpg", {.takenAt = "2020:05:01 10:00:00"}), 0);
   const std::vector<FolderPicture> pictures =
-      FolderPictures(scratch.Path(), PictureOrder::TimeTaken);
+      FolderPictures(scratch.Path(), {PictureOrder::TimeTaken}, [](auto&) {});
   ASSERT_EQ(pictures.size(), 2u);
   EXPECT_EQ(pictures[0].name, "b." + std::string(GetParam().name));
   EXPECT_EQ(pictures[0].caption, "Harbour");
