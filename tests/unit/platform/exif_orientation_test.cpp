@@ -36,7 +36,8 @@ struct Entry {
 Bytes Segment(bool bigEndian, const std::vector<Entry>& entries, std::uint32_t gap = 0) {
   Bytes out{'E', 'x', 'i', 'f', 0, 0};
   const std::string order = bigEndian ? std::string("MM\0*", 4) : std::string("II*\0", 4);
-  out.insert(out.end(), order.begin(), order.end());
+  // Byte by byte: GCC 12 takes a range insert into this short vector for an overflow.
+  for (const char c : order) out.push_back(static_cast<unsigned char>(c));
   Put32(out, 8 + gap, bigEndian);
   out.resize(out.size() + gap, 0);
   Put16(out, static_cast<unsigned>(entries.size()), bigEndian);
