@@ -80,6 +80,7 @@ void FieldReader::ChooseEncoding() {
     if (IsUtf16Mark(start)) break;
     if (!decided) {
       const std::size_t kept = BeforeEndOfFileMark(text_.data(), read);
+      textSize_ += kept;
       decided = !validator.Feed(std::string_view(text_.data(), kept)) || kept < read;
     }
     if (decided && start.size() >= kLittleEndianMark.size()) break;
@@ -91,8 +92,9 @@ void FieldReader::ChooseEncoding() {
     bomLeft_ = kLittleEndianMark.size();
   } else if (!validator.Complete()) {
     decoder_ = std::make_unique<AnsiDecoder>();
-  } else if (start == kByteOrderMark) {
-    bomLeft_ = kByteOrderMark.size();
+  } else {
+    textKnown_ = true;
+    if (start == kByteOrderMark) bomLeft_ = kByteOrderMark.size();
   }
   source_->Rewind();
 }
@@ -117,6 +119,7 @@ void FieldReader::TakeChunk(std::size_t size) {
   if (!decoder_ && !utf16_) {
     position_ = skipped;
     end_ = size;
+    taken_ += size;
     return;
   }
   text_.clear();
@@ -156,9 +159,29 @@ std::string_view FieldReader::PassRunToDelimiter() {
   return std::string_view(begin, static_cast<std::size_t>(stop - begin));
 }
 
+// A field longer than a chunk grows by doubling, but never beyond the text that is
+// left, when the first pass measured it: a line of 200 MB then takes 200 MB, not 256.
+void FieldReader::Append(std::string& field, std::string_view run) {
+  if (field.size() + run.size() > field.capacity()) {
+    std::size_t grown = std::max(field.size() + run.size(), 2 * field.capacity());
+    if (textKnown_) {
+      const std::size_t unread = taken_ < textSize_ ? textSize_ - taken_ : 0;
+      const std::size_t left = run.size() + (end_ - position_) + unread;
+      grown = std::min(grown, field.size() + left);
+    }
+    // The library's reserve doubles whatever it is asked for; a string made at the size
+    // keeps it.
+    std::string larger;
+    larger.reserve(grown);
+    larger.append(field);
+    field.swap(larger);
+  }
+  field.append(run);
+}
+
 void FieldReader::ReadUnquoted(std::string& field) {
   while (Available()) {
-    field.append(PassRunToDelimiter());
+    Append(field, PassRunToDelimiter());
     if (position_ < end_) break;
   }
   const std::size_t last = field.find_last_not_of(" \t");
@@ -170,14 +193,14 @@ void FieldReader::ReadQuoted(std::string& field) {
     const char* begin = text_.data() + position_;
     const std::size_t size = end_ - position_;
     const void* quote = std::memchr(begin, '"', size);
+    const std::size_t length =
+        quote == nullptr ? size : static_cast<std::size_t>(static_cast<const char*>(quote) - begin);
+    position_ += length;
+    Append(field, std::string_view(begin, length));
     if (quote != nullptr) {
-      const auto length = static_cast<std::size_t>(static_cast<const char*>(quote) - begin);
-      field.append(begin, length);
-      position_ += length + 1;
+      ++position_;
       return;
     }
-    field.append(begin, size);
-    position_ = end_;
   }
 }
 

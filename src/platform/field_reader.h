@@ -44,6 +44,7 @@ class FieldReader final : public SequentialInput {
   void TakeChunk(std::size_t size);
   bool SkipToField();
   std::string_view PassRunToDelimiter();
+  void Append(std::string& field, std::string_view run);
   void ReadUnquoted(std::string& field);
   void ReadQuoted(std::string& field);
   void SkipToDelimiter();
@@ -56,7 +57,10 @@ class FieldReader final : public SequentialInput {
   std::string text_;                      // the current chunk as UTF-8
   std::size_t position_ = 0;
   std::size_t end_ = 0;
-  std::size_t bomLeft_ = 0;  // bytes of a BOM still to skip
+  std::size_t bomLeft_ = 0;   // bytes of a BOM still to skip
+  bool textKnown_ = false;    // whether the first pass measured the text: UTF-8 only
+  std::size_t textSize_ = 0;  // the bytes before the end of the text, when known
+  std::size_t taken_ = 0;     // the bytes taken into chunks so far
   bool sourceEnded_ = false;
   Place place_ = Place::LineStart;
 };
