@@ -54,3 +54,18 @@ start_copy_in third
 cmp -s "$store" "$E2E_TMP/store-before" || e2e_fail "the registry store changed"
 expect_gio_opens_with third
 e2e_pass "a missing desktop entry is written again"
+
+# What a first start killed half-way leaves: the store's type without its open command
+# and icon, no shell files, and a temporary icon that was never renamed into place.
+awk '/^key /{ skip = /\\(command|DefaultIcon)$/ } !(skip && /^value /)' \
+  "$E2E_TMP/store-before" >"$store"
+rm -rf "$XDG_DATA_HOME/applications" "$XDG_DATA_HOME/mime" "$XDG_CONFIG_HOME/mimeapps.list"
+leftover="$XDG_DATA_HOME/icons/hicolor/48x48/apps/vistrama.png.tmp-99999"
+printf 'part' >"$leftover"
+start_copy_in fourth
+grep -q 'Vistrama.exe' "$store" || e2e_fail "the store did not get its open command again"
+[[ ! -e "$leftover" ]] || e2e_fail "the temporary icon of the stopped start is still there"
+[[ "$(xdg-mime query default application/x-vistramaindexfile 2>/dev/null)" == \
+  vistrama-vistramaindexfile.desktop ]] || e2e_fail "xdg-mime names no default for index files"
+expect_gio_opens_with fourth
+e2e_pass "a first start stopped before its open command is completed by the next"

@@ -40,3 +40,22 @@ e2e_pass "the caption shows as a tooltip next to the pointer resting on the pict
 
 e2e_key Escape
 e2e_expect_exit 0
+
+# A caption of 52 MB, as a picture's metadata can give: the tooltip shows its start, and
+# Esc still ends the show at once.
+python3 - "$VISTRAMA_PROGRAM_FOLDER/Index.vtm" "$(e2e_windows_path "$E2E_PICTURES")" <<'PY'
+import sys
+with open(sys.argv[1], "wb") as index:
+    index.write(b"False,3,False,0,\r\n" + sys.argv[2].encode() + b",\r\none.png,")
+    index.write(b"A very long caption. " * 2_500_000 + b"\r\n")
+PY
+e2e_start_show
+e2e_wait_show_window
+rest_pointer 400 300
+# Wrapped, a few thousand characters fill the screen: the tooltip is a second window as
+# large as the show's.
+(($(xdotool search --onlyvisible --name '' 2>/dev/null | wc -l) >= 2)) ||
+  e2e_fail "no tooltip shows for the long caption"
+e2e_key Escape
+e2e_expect_exit 0 10
+e2e_pass "a caption of 52 MB shows its start as a tooltip and Esc ends the show"

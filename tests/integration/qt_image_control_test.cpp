@@ -13,6 +13,7 @@
 #include "doubles/fake_window.h"
 #include "doubles/recording_events.h"
 #include "platform/qt/qt_picture.h"
+#include "platform/tooltip_text.h"
 #include "run_events.h"
 
 namespace vistrama {
@@ -251,6 +252,15 @@ TEST_F(QtImageControlTest, CaptionBecomesTheTooltip) {
   image.SetToolTipText("玫瑰 <b>Roses</b>");
   EXPECT_EQ(image.ToolTipText(), "玫瑰 <b>Roses</b>");
   EXPECT_TRUE(image.toolTip().contains(QStringLiteral("&lt;b&gt;")));
+}
+
+// The control keeps the whole caption, and the tooltip lays out only its start.
+TEST_F(QtImageControlTest, ALongCaptionIsCutInTheTooltipOnly) {
+  const std::string caption(5'000'000, 'x');
+  image.SetToolTipText(caption);
+  EXPECT_EQ(image.ToolTipText(), caption);
+  EXPECT_EQ(image.toolTip(),
+            QString(static_cast<qsizetype>(kTooltipCharacters), QLatin1Char('x')) + QChar(0x2026));
 }
 
 TEST_F(QtImageControlTest, MouseReleasesGoToItsHandlerWithButtonAndShift) {

@@ -9,6 +9,7 @@
 #include "platform/pictures/fit.h"
 #include "platform/qt/qt_picture.h"
 #include "platform/qt/virtual_keys.h"
+#include "platform/tooltip_text.h"
 
 namespace vistrama {
 namespace {
@@ -48,7 +49,7 @@ void QtImageControl::SetPicture(std::shared_ptr<const Picture> picture) {
 
 void QtImageControl::SetToolTipText(const std::string& text) {
   toolTipText_ = text;
-  const QString tip = QString::fromStdString(text);
+  const QString tip = QString::fromStdString(TooltipShown(text));
   setToolTip(Qt::mightBeRichText(tip) ? Qt::convertFromPlainText(tip) : tip);
 }
 

@@ -79,11 +79,18 @@ HKEY PosixApi::Open(std::string path) {
   return lastHandle_;
 }
 
-void PosixApi::RepairShellMirror(const RegistryStore& store) const {
+void PosixApi::RepairShellMirror(const RegistryStore& store) {
   const std::vector<ShellFileType> types = FileTypesWithOpenCommand(store);
   if (ShellMirrorIsWhole(types, settings_.folders)) return;
   if (HostDriveType(Canonical(settings_.programFolder)) != mdlAPI::DRIVE_FIXED) return;
-  MirrorIntoShell(types, settings_.folders, settings_.program);
+  MirrorIntoShell(types, settings_.folders, settings_.program, true);
+  mirrored_ = true;
+}
+
+void PosixApi::RemoveLeftovers() const {
+  const std::filesystem::path store = settings_.registryFile;
+  RemoveLeftoverTemporaries(store.parent_path().string(), store.filename().string());
+  RemoveMirrorLeftovers(settings_.folders);
 }
 
 RegistryStore PosixApi::Load() const {
@@ -100,9 +107,18 @@ std::int32_t PosixApi::RegOpenKeyA(HKEY key, const std::string& subKey, HKEY& re
     return error;
   }
   if (path != kClassesRoot) {
+    const bool extension = IsExtensionKey(path);
+    if (extension) RemoveLeftovers();
     const RegistryStore store = Load();
     if (!store.HasKey(path)) return mdlAPI::ERROR_FILE_NOT_FOUND;
-    if (IsExtensionKey(path)) RepairShellMirror(store);
+    if (extension) {
+      // An extension whose registration stopped half-way counts as missing, so that
+      // registration writes it again to the end.
+      if (!FileTypeIsComplete(store, path.substr(kClassesRoot.size() + 1))) {
+        return mdlAPI::ERROR_FILE_NOT_FOUND;
+      }
+      RepairShellMirror(store);
+    }
   }
   result = Open(std::move(path));
   return mdlAPI::ERROR_SUCCESS;
@@ -132,10 +148,20 @@ std::int32_t PosixApi::RegSetValueExA(HKEY key, const std::string& valueName, st
   StoredValue value{AnsiToUtf8(valueName), type, {}};
   if (byteCount > 0)
     value.data.assign(static_cast<const char*>(data), static_cast<std::size_t>(byteCount));
-  if (!store.SetValue(path, std::move(value))) return mdlAPI::ERROR_SUCCESS;
-  if (!Save(store)) return mdlAPI::ERROR_ACCESS_DENIED;
-  if (IsUnderClassesRoot(path)) {
-    MirrorIntoShell(FileTypesWithOpenCommand(store), settings_.folders, settings_.program);
+  const bool classes = IsUnderClassesRoot(path);
+  const std::vector<ShellFileType> before =
+      classes ? FileTypesWithOpenCommand(store) : std::vector<ShellFileType>();
+  const bool changed = store.SetValue(path, std::move(value));
+  if (changed && !Save(store)) return mdlAPI::ERROR_ACCESS_DENIED;
+  if (!classes) return mdlAPI::ERROR_SUCCESS;
+  // The mirror follows the file types, not every value: writing a value again or one
+  // that the shell never sees leaves a whole mirror alone, while a mirror that a killed
+  // start left unfinished is completed by the next registration's writes, once a process.
+  const std::vector<ShellFileType> types = FileTypesWithOpenCommand(store);
+  const bool whole = ShellMirrorIsWhole(types, settings_.folders);
+  if ((changed && types != before) || (!whole && !mirrored_)) {
+    MirrorIntoShell(types, settings_.folders, settings_.program, !whole);
+    mirrored_ = !types.empty();
   }
   return mdlAPI::ERROR_SUCCESS;
 }

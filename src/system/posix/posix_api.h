@@ -24,11 +24,14 @@ struct PosixApiSettings {
 
 // mdlAPI on POSIX systems. The registry calls work on a per-user registry store, a text
 // file read at every call and rewritten whole at every change; a store that cannot be
-// read as a whole counts as empty. Every change under HKEY_CLASSES_ROOT is mirrored into
-// the freedesktop shell. Opening the key of an extension whose file type the shell no
-// longer opens with an existing program (its desktop entry is missing, unreadable or
-// names a program that is gone) writes the mirror again from the store, when the program
-// runs from a fixed disk. Key handles are this process's own and are never closed.
+// read as a whole counts as empty. Every change of a file type under HKEY_CLASSES_ROOT is
+// mirrored into the freedesktop shell. Opening the key of an extension removes what
+// killed starts left behind; an extension whose file type lacks its open command or its
+// icon counts as missing, so that registration completes it; and when the shell no
+// longer opens the type with an existing program (its desktop entry is missing,
+// unreadable or names a program that is gone), the mirror is written again from the
+// store, when the program runs from a fixed disk. Key handles are this process's own and
+// are never closed.
 class PosixApi final : public mdlAPI::Api {
  public:
   explicit PosixApi(PosixApiSettings settings);
@@ -49,13 +52,15 @@ class PosixApi final : public mdlAPI::Api {
   // is not open or a path with an empty name.
   std::int32_t FullPath(mdlAPI::HKEY key, const std::string& subKey, std::string& path) const;
   mdlAPI::HKEY Open(std::string path);
-  void RepairShellMirror(const RegistryStore& store) const;
+  void RepairShellMirror(const RegistryStore& store);
+  void RemoveLeftovers() const;
   RegistryStore Load() const;
   bool Save(const RegistryStore& store) const;
 
   PosixApiSettings settings_;
   std::map<mdlAPI::HKEY, std::string> openKeys_;
   mdlAPI::HKEY lastHandle_ = 0;
+  bool mirrored_ = false;  // whether this process has written the mirror already
 };
 
 }  // namespace vistrama

@@ -6,6 +6,8 @@
 
 #include <cerrno>
 
+#include "system/posix/fault_point.h"
+
 extern char** environ;
 
 namespace vistrama {
@@ -22,6 +24,7 @@ bool RunProgram(const std::vector<std::string>& arguments) {
   posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
   posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
   pid_t child = 0;
+  FaultPoint();
   const int spawned = posix_spawnp(&child, argv[0], &actions, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
   if (spawned != 0) return false;
@@ -30,6 +33,7 @@ bool RunProgram(const std::vector<std::string>& arguments) {
   while (waitpid(child, &status, 0) < 0) {
     if (errno != EINTR) return false;
   }
+  FaultPoint();
   return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 

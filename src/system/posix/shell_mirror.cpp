@@ -111,11 +111,14 @@ bool Update(const std::string& path, std::string_view content) {
   return UpdateWholeFile(path, content) == FileUpdate::Written;
 }
 
+std::string IconFolder(const std::string& dataHome, int size) {
+  return dataHome + "/icons/hicolor/" + std::to_string(size) + "x" + std::to_string(size) + "/apps";
+}
+
 void UpdateIcons(const std::string& dataHome) {
   for (const int size : kProgramIconSides) {
-    const std::string folder =
-        dataHome + "/icons/hicolor/" + std::to_string(size) + "x" + std::to_string(size) + "/apps/";
-    Update(folder + std::string(kIconName) + ".png", ProgramIconPng(size));
+    Update(IconFolder(dataHome, size) + "/" + std::string(kIconName) + ".png",
+           ProgramIconPng(size));
   }
 }
 
@@ -140,6 +143,17 @@ bool NamesExistingProgram(const std::string& desktopEntry) {
   struct stat status {};
   return ::stat(program->c_str(), &status) == 0 && S_ISREG(status.st_mode) &&
          ::access(program->c_str(), X_OK) == 0;
+}
+
+// Whether a command line begins with a program: a quoted path with its closing quote,
+// or a word.
+bool NamesAProgram(std::string_view command) {
+  const std::size_t start = command.find_first_not_of(" \t");
+  if (start == std::string_view::npos) return false;
+  command.remove_prefix(start);
+  if (!command.starts_with('"')) return true;
+  const std::size_t close = command.find('"', 1);
+  return close != std::string_view::npos && close > 1;
 }
 
 }  // namespace
@@ -173,30 +187,55 @@ std::vector<ShellFileType> FileTypesWithOpenCommand(const RegistryStore& store) 
   return types;
 }
 
+bool FileTypeIsComplete(const RegistryStore& store, const std::string& extension) {
+  const std::string name = DefaultText(store, std::string(kClassesRoot) + "\\" + extension);
+  if (name.empty()) return false;
+  const std::string typeKey = std::string(kClassesRoot) + "\\" + name;
+  return NamesAProgram(DefaultText(store, typeKey + "\\shell\\open\\command")) &&
+         !DefaultText(store, typeKey + "\\DefaultIcon").empty();
+}
+
 bool ShellMirrorIsWhole(const std::vector<ShellFileType>& types, const UserFolders& folders) {
   return std::ranges::all_of(types, [&folders](const ShellFileType& type) {
     return NamesExistingProgram(folders.dataHome + "/applications/" + DesktopIdOf(type));
   });
 }
 
+void RemoveMirrorLeftovers(const UserFolders& folders) {
+  const std::string prefix = std::string(kIconName);
+  for (const int size : kProgramIconSides) {
+    RemoveLeftoverTemporaries(IconFolder(folders.dataHome, size), prefix);
+  }
+  RemoveLeftoverTemporaries(folders.dataHome + "/mime/packages", prefix + "-");
+  RemoveLeftoverTemporaries(folders.dataHome + "/applications", prefix + "-");
+  RemoveLeftoverTemporaries(folders.dataHome + "/vistrama", prefix);
+  const std::filesystem::path list = LinkTarget(folders.configHome + "/mimeapps.list");
+  RemoveLeftoverTemporaries(list.parent_path().string(), list.filename().string());
+}
+
+// The desktop entries come last, once the mime database and the defaults are written:
+// a process killed before them leaves a mirror that is not whole, which the next start
+// writes again, while the entries of a whole mirror vouch for everything before them.
 void MirrorIntoShell(const std::vector<ShellFileType>& types, const UserFolders& folders,
-                     const std::string& program) {
+                     const std::string& program, bool refreshDatabases) {
   if (types.empty() || program.empty()) return;
   const std::string desktopProgram = DesktopProgram(program, folders.dataHome);
   if (desktopProgram.empty()) return;
-  bool mimeChanged = false;
-  bool desktopChanged = false;
+  bool mimeChanged = refreshDatabases;
+  bool desktopChanged = refreshDatabases;
   std::vector<DefaultApplication> defaults;
   UpdateIcons(folders.dataHome);
   for (const ShellFileType& type : types) {
     const std::string name = "vistrama-" + NameOf(type);
     mimeChanged |= Update(folders.dataHome + "/mime/packages/" + name + ".xml", MimePackage(type));
-    desktopChanged |= Update(folders.dataHome + "/applications/" + DesktopIdOf(type),
-                             DesktopEntry(type, desktopProgram));
     defaults.emplace_back(MimeTypeOf(type), DesktopIdOf(type));
   }
-  SetDefaultApplications(folders.configHome + "/mimeapps.list", defaults);
   if (mimeChanged) RunProgram({"update-mime-database", folders.dataHome + "/mime"});
+  SetDefaultApplications(folders.configHome + "/mimeapps.list", defaults);
+  for (const ShellFileType& type : types) {
+    desktopChanged |= Update(folders.dataHome + "/applications/" + DesktopIdOf(type),
+                             DesktopEntry(type, desktopProgram));
+  }
   if (desktopChanged) {
     RunProgram({"update-desktop-database", folders.dataHome + "/applications"});
   }

@@ -32,10 +32,20 @@ std::string DesktopIdOf(const ShellFileType& type);  // "vistrama-vistramaindexf
 // mimeapps.list and the program's icon. Only the types' names, extensions and
 // descriptions come from the registry: its open commands never choose the program. Files
 // are rewritten only when their content changes, and the mime and desktop databases are
-// updated only then. A program whose path no Exec line can hold is named through a
-// symbolic link in the user's data folder.
+// updated only then, or always with `refreshDatabases` (a repair cannot tell whether a
+// killed start updated them). A program whose path no Exec line can hold is named
+// through a symbolic link in the user's data folder.
 void MirrorIntoShell(const std::vector<ShellFileType>& types, const UserFolders& folders,
-                     const std::string& program);
+                     const std::string& program, bool refreshDatabases = false);
+
+// Removes the temporary files that an earlier, killed start left beside the mirror's
+// files.
+void RemoveMirrorLeftovers(const UserFolders& folders);
+
+// Whether the extension's file type was registered to the end: the extension names a
+// type whose open command names a program and which has its icon. A first start killed
+// between its writes leaves less than that.
+bool FileTypeIsComplete(const RegistryStore& store, const std::string& extension);
 
 // Whether the desktop entry of every type is there, readable, and runs a program that
 // exists.

@@ -9,6 +9,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "system/posix/fault_point.h"
+
 namespace vistrama {
 namespace {
 
@@ -42,6 +44,27 @@ bool WriteNewFile(const std::string& path, std::string_view content, std::option
   const bool written = (!mode || ::fchmod(descriptor, *mode) == 0) &&
                        WriteAll(descriptor, content) && ::fsync(descriptor) == 0;
   return ::close(descriptor) == 0 && written;
+}
+
+constexpr std::string_view kTemporaryMark = ".tmp-";
+
+std::string TemporaryBeside(const std::string& path) {
+  return path + std::string(kTemporaryMark) + std::to_string(::getpid());
+}
+
+// The process id that a temporary name of ours ends in, or 0 when it is none of ours.
+pid_t TemporaryOwner(std::string_view name, std::string_view prefix) {
+  if (!name.starts_with(prefix)) return 0;
+  const std::size_t mark = name.rfind(kTemporaryMark);
+  if (mark == std::string_view::npos || mark < prefix.size()) return 0;
+  const std::string_view digits = name.substr(mark + kTemporaryMark.size());
+  if (digits.empty() || digits.size() > 9) return 0;
+  pid_t owner = 0;
+  for (const char c : digits) {
+    if (c < '0' || c > '9') return 0;
+    owner = owner * 10 + (c - '0');
+  }
+  return owner;
 }
 
 FileContent Unreadable(int error) {
@@ -98,12 +121,15 @@ bool ReplaceWholeFile(const std::string& path, std::string_view content,
   const std::filesystem::path folder = std::filesystem::path(path).parent_path();
   if (!folder.empty()) std::filesystem::create_directories(folder, error);
   if (error) return false;
-  const std::string temporary = path + ".tmp-" + std::to_string(::getpid());
-  if (!WriteNewFile(temporary, content, mode) ||
-      std::rename(temporary.c_str(), path.c_str()) != 0) {
+  const std::string temporary = TemporaryBeside(path);
+  FaultPoint();
+  const bool written = WriteNewFile(temporary, content, mode);
+  FaultPoint();
+  if (!written || std::rename(temporary.c_str(), path.c_str()) != 0) {
     std::filesystem::remove(temporary, error);
     return false;
   }
+  FaultPoint();
   return true;
 }
 
@@ -112,14 +138,31 @@ bool ReplaceLink(const std::string& path, const std::string& target) {
   if (std::filesystem::read_symlink(path, error) == target) return true;
   std::filesystem::create_directories(std::filesystem::path(path).parent_path(), error);
   if (error) return false;
-  const std::string temporary = path + ".tmp-" + std::to_string(::getpid());
+  const std::string temporary = TemporaryBeside(path);
   std::filesystem::remove(temporary, error);
+  FaultPoint();
   if (::symlink(target.c_str(), temporary.c_str()) != 0) return false;
+  FaultPoint();
   if (std::rename(temporary.c_str(), path.c_str()) != 0) {
     std::filesystem::remove(temporary, error);
     return false;
   }
   return true;
+}
+
+void RemoveLeftoverTemporaries(const std::string& folder, std::string_view prefix) {
+  std::error_code error;
+  std::filesystem::directory_iterator entries(folder, error);
+  if (error) return;
+  for (const std::filesystem::directory_entry& entry : entries) {
+    const pid_t owner = TemporaryOwner(entry.path().filename().native(), prefix);
+    if (owner == 0 || owner == ::getpid()) continue;
+    const std::filesystem::file_status status = entry.symlink_status(error);
+    if (error) continue;
+    if (std::filesystem::is_regular_file(status) || std::filesystem::is_symlink(status)) {
+      std::filesystem::remove(entry.path(), error);
+    }
+  }
 }
 
 FileUpdate UpdateWholeFile(const std::string& path, std::string_view content) {

@@ -41,6 +41,11 @@ bool ReplaceWholeFile(const std::string& path, std::string_view content,
 // Missing folders are created. Returns false on any failure.
 bool ReplaceLink(const std::string& path, const std::string& target);
 
+// Removes the temporary files that a killed process left in `folder` while it replaced a
+// file whose name begins with `prefix` (name.tmp-PID), every one but this process's own.
+// Only one copy of the program runs at a time, so no other process is still writing them.
+void RemoveLeftoverTemporaries(const std::string& folder, std::string_view prefix);
+
 enum class FileUpdate { Unchanged, Written, Failed };
 
 // Replaces the file only when its content differs.

@@ -23,6 +23,17 @@ const std::string kIndexFileBig5 = "\xAF\xC1\xA4\xDE\xC0\xC9";
 const std::string kIndexFileUtf8 = "\xE7\xB4\xA2\xE5\xBC\x95\xE6\xAA\x94";
 const std::string kReplacement = "\xEF\xBF\xBD";
 
+// The UTF-16 bytes of `text` in the given order, after its byte-order mark.
+std::string Utf16(const std::u16string& text, bool bigEndian) {
+  std::string bytes = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+  for (const char16_t unit : text) {
+    const char high = static_cast<char>(unit >> 8);
+    const char low = static_cast<char>(unit & 0xFF);
+    bytes += bigEndian ? std::string{high, low} : std::string{low, high};
+  }
+  return bytes;
+}
+
 FieldReader ReaderOf(const std::string& bytes, std::size_t piece = FieldReader::kChunkSize) {
   return FieldReader(std::make_unique<MemoryByteSource>(bytes, piece));
 }
@@ -95,6 +106,28 @@ const ReaderCase kCases[] = {
     {"Big5 lead byte before a comma", "\xAF,b", {kReplacement, "b"}},
     {"Big5 lead byte cut off by Ctrl-Z", "a\xAF\x1A", {"a" + kReplacement}},
     {"invalid UTF-8 before Ctrl-Z only", "a\x1A\xFF", {"a"}},
+    // Windows Notepad saves "Unicode" as UTF-16 with a byte-order mark.
+    {"UTF-16 LE",
+     Utf16(u"True,5,True,2,\r\n\\Photos,\u7D22\u5F15\u6A94\r\n\"a, b\",c\r\n", false),
+     {"True", "5", "True", "2", "", "\\Photos", kIndexFileUtf8, "a, b", "c"}},
+    {"UTF-16 BE",
+     Utf16(u"True,5,True,2,\r\n\\Photos,\u7D22\u5F15\u6A94\r\n\"a, b\",c\r\n", true),
+     {"True", "5", "True", "2", "", "\\Photos", kIndexFileUtf8, "a, b", "c"}},
+    {"UTF-16 surrogate pair", Utf16(u"\U0001F339,x", false), {"\xF0\x9F\x8C\xB9", "x"}},
+    {"UTF-16 Ctrl-Z ends the file",
+     Utf16(u"a,b\r\n\x1A"
+           u"c,d",
+           false),
+     {"a", "b"}},
+    // \u4E1A holds a 0x1A byte, and \u2C00 a comma's byte, in both orders.
+    {"UTF-16 characters holding delimiter bytes",
+     Utf16(u"\u4E1A\u2C00,\u0D2C", true),
+     {"\xE4\xB8\x9A\xE2\xB0\x80", "\xE0\xB4\xAC"}},
+    {"UTF-16 lone surrogates",
+     Utf16(u"\xD800,\xDC00\xD83C", false),
+     {kReplacement, kReplacement + kReplacement}},
+    {"UTF-16 odd byte at the end", Utf16(u"a,b", false) + "c", {"a", "b" + kReplacement}},
+    {"UTF-16 mark alone", Utf16(u"", true), {}},
 };
 
 class FieldReaderCases : public ::testing::TestWithParam<ReaderCase> {};

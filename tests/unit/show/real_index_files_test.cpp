@@ -8,6 +8,7 @@
 #include <cstring>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "doubles/scratch_folder.h"
@@ -47,14 +48,29 @@ struct RealIndexTest : ::testing::Test {
   }
 };
 
-TEST_F(RealIndexTest, ReadsBig5AndUtf8WithBom) {
-  // "玫瑰" (roses) in Big5, then in UTF-8 behind a BOM.
-  ASSERT_TRUE(Load("True,5,True,2,\r\n\\P,\r\nrose.jpg,\xAA\xB4\xBA\xC0\r\n"));
-  EXPECT_EQ(state.PictureTips(1), "玫瑰");
-  show.State = ShowState{};
-  ASSERT_TRUE(Load("\xEF\xBB\xBFTrue,5,True,2,\r\n\\P,\r\nrose.jpg,玫瑰\r\n"));
-  EXPECT_EQ(state.AutoShow, kTrue);
-  EXPECT_EQ(state.PictureTips(1), "玫瑰");
+// "玫瑰" (roses) in Big5, in UTF-8 behind a BOM, and in UTF-16 of both byte orders
+// behind their marks, as Windows Notepad saves "Unicode" and "Unicode big endian".
+TEST_F(RealIndexTest, ReadsBig5Utf8AndUtf16WithAMark) {
+  const auto utf16 = [](std::string_view ascii, char16_t first, char16_t second, bool big) {
+    std::u16string text(ascii.begin(), ascii.end());
+    text += {first, second, u'\r', u'\n'};
+    std::string bytes = big ? "\xFE\xFF" : "\xFF\xFE";
+    for (const char16_t unit : text) {
+      const std::string pair{static_cast<char>(unit >> 8), static_cast<char>(unit & 0xFF)};
+      bytes += big ? pair : std::string{pair[1], pair[0]};
+    }
+    return bytes;
+  };
+  const std::string records = "True,5,True,2,\r\n\\P,\r\nrose.jpg,";
+  for (const std::string& file :
+       {records + "\xAA\xB4\xBA\xC0\r\n", "\xEF\xBB\xBF" + records + "玫瑰\r\n",
+        utf16(records, u'\u73AB', u'\u7470', false), utf16(records, u'\u73AB', u'\u7470', true)}) {
+    show.State = ShowState{};
+    ASSERT_TRUE(Load(file)) << fixture.dialogs.boxes.at(0).text;
+    EXPECT_EQ(state.AutoShow, kTrue);
+    EXPECT_EQ(state.PictureNames(1), "rose.jpg");
+    EXPECT_EQ(state.PictureTips(1), "玫瑰");
+  }
 }
 
 struct BrokenFileCase {
@@ -84,7 +100,8 @@ INSTANTIATE_TEST_SUITE_P(
                       BrokenFileCase{"MissingHeaderField", "True,5,True\r\n", "62"},
                       BrokenFileCase{"CutRecord", "True,5,True,2,\r\n\\A,\r\nrose.jpg", "62"},
                       BrokenFileCase{"IntervalOutOfRange", "True,9999999,True,2,\r\n", "6"},
-                      BrokenFileCase{"InvalidUtf8AndBig5", "\xFF\xFE\x80,5,True,2,\r\n", "13"}),
+                      BrokenFileCase{"InvalidUtf8AndBig5", "\xFF\x80,5,True,2,\r\n", "13"},
+                      BrokenFileCase{"Utf16WithoutTheHeader", "\xFF\xFET\0r\0u\0e\0", "62"}),
     [](const auto& info) { return info.param.name; });
 
 TEST_F(RealIndexTest, AHundredMegabyteLineIsOneField) {

@@ -16,14 +16,24 @@
 #include "system/mdl_api.h"
 
 #ifndef _WIN32
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <filesystem>
+#include <thread>
 #include <utility>
 
 #include "doubles/isolated_home.h"
 #include "doubles/ram_disk.h"
 #include "platform/host_paths.h"
+#include "system/posix/desktop_entry.h"
+#include "system/posix/fault_point.h"
 #include "system/posix/posix_api.h"
 #include "system/posix/registry_store.h"
+#include "system/posix/shell_mirror.h"
+#include "unit/system/command_output.h"
 #endif
 
 namespace vistrama {
@@ -180,6 +190,7 @@ class RegisterFileTypeOnPosix : public ::testing::Test {
  protected:
   RegisterFileTypeOnPosix() : programFolder_(scratch_.Path() + "/Shows") {
     testing::WriteFile(programFolder_ + "/vistrama", "#!/bin/sh\n");
+    std::filesystem::permissions(programFolder_ + "/vistrama", std::filesystem::perms::owner_all);
   }
 
   void Start(const std::string& hostFolder) {
@@ -254,6 +265,104 @@ TEST_F(RegisterFileTypeOnPosix, ABrokenStoreIsReplacedByAWholeOne) {
               (std::vector<std::string>{".vtm", "VistramaIndexFile"}));
     EXPECT_EQ(testing::ReadFile(scratch_.RegistryFile()), Stored().ToText());
   }
+}
+
+TEST_F(RegisterFileTypeOnPosix, AnUnreadableDefaultsListIsNotedOnce) {
+  const std::string list = scratch_.ConfigHome() + "/mimeapps.list";
+  std::filesystem::create_directories(scratch_.ConfigHome());
+  // A link to itself cannot be opened, not even by root.
+  std::filesystem::create_symlink("mimeapps.list", list);
+  ::testing::internal::CaptureStderr();
+  Start(programFolder_);
+  const std::string notes = ::testing::internal::GetCapturedStderr();
+  std::size_t count = 0;
+  for (std::size_t at = notes.find("cannot be read"); at != std::string::npos;
+       at = notes.find("cannot be read", at + 1)) {
+    ++count;
+  }
+  EXPECT_EQ(count, 1u) << notes;
+  EXPECT_TRUE(std::filesystem::is_symlink(list));
+}
+
+// The fault points a test passes before its hook kills the process; a negative count
+// only counts them.
+int pointsBeforeKill = -1;
+int pointsPassed = 0;
+
+void CountOrKill() {
+  ++pointsPassed;
+  if (pointsPassed == pointsBeforeKill) ::raise(SIGKILL);
+}
+
+std::vector<std::string> TemporariesBelow(const std::string& folder) {
+  std::vector<std::string> found;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+    if (entry.path().filename().string().find(".tmp-") != std::string::npos) {
+      found.push_back(entry.path().string());
+    }
+  }
+  return found;
+}
+
+// A first start killed between any two of its writes: the next start leaves a complete
+// store, a shell that opens index files with this program and no temporary file.
+TEST_F(RegisterFileTypeOnPosix, AFirstStartKilledAnywhereIsCompletedByTheNext) {
+  if (!testing::ProgramInstalled("xdg-mime") || !testing::ProgramInstalled("update-mime-database"))
+    GTEST_SKIP() << "xdg-utils or shared-mime-info missing";
+  const std::string program = programFolder_ + "/vistrama";
+  const auto forget = [this] {
+    std::filesystem::remove_all(scratch_.DataHome());
+    std::filesystem::remove_all(scratch_.ConfigHome());
+  };
+
+  SetFaultHook(CountOrKill);
+  Start(programFolder_);
+  SetFaultHook(nullptr);
+  const int points = pointsPassed;
+  ASSERT_GE(points, 20);
+  forget();
+
+  constexpr int kKills = 20;
+  int leftTemporaries = 0;
+  for (int kill = 0; kill < kKills; ++kill) {
+    const int point = 1 + kill * (points - 1) / (kKills - 1);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      pointsPassed = 0;
+      pointsBeforeKill = point;
+      SetFaultHook(CountOrKill);
+      Start(programFolder_);
+      ::_exit(0);
+    }
+    int status = 0;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    while (::waitpid(child, &status, WNOHANG) == 0) {
+      if (std::chrono::steady_clock::now() > deadline) {
+        ::kill(child, SIGKILL);
+        ::waitpid(child, &status, 0);
+        FAIL() << "the start to be killed at point " << point << " did not end";
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
+        << "the start ended before point " << point << " of " << points;
+    if (!TemporariesBelow(scratch_.Path()).empty()) ++leftTemporaries;
+
+    Start(programFolder_);
+    EXPECT_TRUE(FileTypeIsComplete(Stored(), ".vtm")) << "killed at point " << point;
+    EXPECT_EQ(
+        testing::FirstLineOf({"xdg-mime", "query", "default", "application/x-vistramaindexfile"}),
+        "vistrama-vistramaindexfile.desktop")
+        << "killed at point " << point;
+    const std::string entry =
+        testing::ReadFile(scratch_.DataHome() + "/applications/vistrama-vistramaindexfile.desktop");
+    EXPECT_EQ(DesktopExecProgram(entry), program) << "killed at point " << point;
+    EXPECT_EQ(TemporariesBelow(scratch_.Path()), std::vector<std::string>())
+        << "killed at point " << point;
+    forget();
+  }
+  EXPECT_GT(leftTemporaries, 0) << "no kill fell between a temporary file and its rename";
 }
 
 #endif

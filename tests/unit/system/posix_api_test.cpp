@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <functional>
@@ -57,6 +58,7 @@ class PosixApiTest : public ::testing::Test {
     SetText(api, ".vtm", "VistramaIndexFile");
     SetText(api, "VistramaIndexFile", "Vistrama\xAF\xC1\xA4\xDE\xC0\xC9");
     SetText(api, "VistramaIndexFile\\shell\\open\\command", command);
+    SetText(api, "VistramaIndexFile\\DefaultIcon", "C:\\Shows\\Vistrama.exe,0");
   }
   void DefineFileType(PosixApi& api) { DefineFileType(api, OpenCommand()); }
 
@@ -309,11 +311,64 @@ TEST_F(PosixApiTest, AProgramOffAFixedDiskRepairsNothing) {
   EXPECT_FALSE(std::filesystem::exists(DesktopEntryPath()));
 }
 
-TEST_F(PosixApiTest, OpeningAnExtensionWithoutAFileTypeWritesNothing) {
+// What a first start killed half-way leaves: the extension counts as missing, so that
+// registration writes it again, and nothing reaches the shell meanwhile.
+TEST_F(PosixApiTest, AnExtensionRegisteredHalfWayCountsAsMissing) {
+  struct Case {
+    std::string left;
+    std::vector<std::pair<std::string, std::string>> texts;
+  };
+  const std::string type = "VistramaIndexFile";
+  const std::string command = type + "\\shell\\open\\command";
+  const std::string icon = type + "\\DefaultIcon";
+  const std::vector<Case> cases = {
+      {"the extension alone", {{".vtm", type}}},
+      {"an empty extension", {{".vtm", ""}, {type, "x"}, {command, "a %1"}, {icon, "a,0"}}},
+      {"no type key", {{".vtm", type}, {"Other\\shell\\open\\command", "a %1"}}},
+      {"no open command", {{".vtm", type}, {type, "x"}, {icon, "a,0"}}},
+      {"a command without a program",
+       {{".vtm", type}, {type, "x"}, {command, "  "}, {icon, "a,0"}}},
+      {"an empty quoted program",
+       {{".vtm", type}, {type, "x"}, {command, "\"\" \"%1\""}, {icon, "a,0"}}},
+      {"an unclosed quote", {{".vtm", type}, {type, "x"}, {command, "\"C:\\a %1"}, {icon, "a,0"}}},
+      {"no icon", {{".vtm", type}, {type, "x"}, {command, OpenCommand()}}},
+  };
+  for (const Case& c : cases) {
+    std::filesystem::remove_all(scratch_.DataHome());
+    PosixApi api = NewApi();
+    for (const auto& [key, text] : c.texts) SetText(api, key, text);
+    std::filesystem::remove_all(scratch_.DataHome() + "/applications");
+    EXPECT_FALSE(ExtensionOpens(api)) << c.left;
+    EXPECT_FALSE(std::filesystem::exists(scratch_.DataHome() + "/applications")) << c.left;
+  }
+  std::filesystem::remove_all(scratch_.DataHome());
   PosixApi api = NewApi();
-  SetText(api, ".vtm", "VistramaIndexFile");
+  DefineFileType(api);
   EXPECT_TRUE(ExtensionOpens(api));
-  EXPECT_FALSE(std::filesystem::exists(scratch_.DataHome() + "/applications"));
+}
+
+TEST_F(PosixApiTest, OpeningAnExtensionRemovesTheTemporaryFilesOfKilledStarts) {
+  PosixApi api = NewApi();
+  DefineFileType(api);
+  const std::string icons = scratch_.DataHome() + "/icons/hicolor/48x48/apps/";
+  const std::vector<std::string> leftovers = {
+      scratch_.RegistryFile() + ".tmp-1",
+      icons + "vistrama.png.tmp-99999",
+      DesktopEntryPath() + ".tmp-4242",
+      scratch_.DataHome() + "/mime/packages/vistrama-vistramaindexfile.xml.tmp-7",
+      scratch_.ConfigHome() + "/mimeapps.list.tmp-123",
+  };
+  const std::vector<std::string> kept = {
+      icons + "other.png.tmp-5",
+      icons + "vistrama.png.tmp-x",
+      icons + "vistrama.png.tmp-" + std::to_string(::getpid()),
+      scratch_.ConfigHome() + "/user-notes.tmp-5",
+  };
+  for (const std::string& file : leftovers) testing::WriteFile(file, "part");
+  for (const std::string& file : kept) testing::WriteFile(file, "keep");
+  EXPECT_TRUE(ExtensionOpens(api));
+  for (const std::string& file : leftovers) EXPECT_FALSE(std::filesystem::exists(file)) << file;
+  for (const std::string& file : kept) EXPECT_TRUE(std::filesystem::exists(file)) << file;
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "platform/tooltip_text.h"
 #include "platform/win32/gui/input_codes.h"
 #include "platform/win32/gui/pixels.h"
 #include "platform/win32/gui/win32_picture.h"
@@ -78,7 +79,7 @@ void Win32ImageControl::SetPicture(std::shared_ptr<const Picture> picture) {
 
 void Win32ImageControl::SetToolTipText(const std::string& text) {
   toolTipText_ = text;
-  toolTipWide_ = ToWide(text);
+  toolTipWide_ = ToWide(TooltipShown(text));
   TTTOOLINFOW tool{};
   tool.cbSize = sizeof(tool);
   tool.hwnd = parent_.Handle();
