@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
-"""Writes the sample show of the Windows program into the folder given as the only
+"""Writes the sample show of the Windows program into the folder given as the first
 argument (the folder that holds Vistrama.exe): its pictures into samples/ and Index.vtm
-beside them.
+beside them. With a second argument, also writes into that folder what the installer
+needs: records.vtm, the picture records that follow the folder record, and
+sample_files.nsh, the uninstaller's list of the sample pictures.
 
 Index.vtm leaves the drive prefix empty, so its folder lies on the drive of the
 program's folder: the folder record names \\Vistrama\\samples, where the pictures are
@@ -143,12 +145,23 @@ def main():
     folder = sys.argv[1]
     samples = os.path.join(folder, "samples")
     os.makedirs(samples, exist_ok=True)
-    lines = ["True,4,True,1,", FOLDER_RECORD + ',"範例展示 Sample show"']
+    records = []
     for name, caption, draw, write, (width, height) in PICTURES:
         write(os.path.join(samples, name), width, height, draw(width, height))
-        lines.append(name + ',"' + caption + '"')
+        records.append(name + ',"' + caption + '"')
+    lines = ["True,4,True,1,", FOLDER_RECORD + ',"範例展示 Sample show"'] + records
     with open(os.path.join(folder, "Index.vtm"), "wb") as out:
         out.write(("\r\n".join(lines) + "\r\n").encode("utf-8"))
+    if len(sys.argv) > 2:
+        installer = sys.argv[2]
+        os.makedirs(installer, exist_ok=True)
+        with open(os.path.join(installer, "records.vtm"), "wb") as out:
+            out.write(("\r\n".join(records) + "\r\n").encode("utf-8"))
+        with open(os.path.join(installer, "sample_files.nsh"), "w", encoding="utf-8") as out:
+            out.write("!macro DeleteSamples\n")
+            for name, *_ in PICTURES:
+                out.write('  Delete "$INSTDIR\\samples\\' + name + '"\n')
+            out.write("!macroend\n")
 
 
 if __name__ == "__main__":
