@@ -113,6 +113,11 @@ start_x
 prepare_prefix
 
 failed=()
+# Windows 7 has no SHCORE.dll: what the program needs of it is looked up when it runs.
+if x86_64-w64-mingw32-objdump -p "$program_build/Vistrama.exe" | grep -qi 'DLL Name: shcore'; then
+  echo "FAIL: Vistrama.exe imports SHCORE.dll"
+  failed+=(imports)
+fi
 echo "== Win32 platform checks"
 quiet_wine timeout 120 wine "$tests_build/win32_platform_checks.exe" 'C:\scratch' ||
   failed+=(win32_platform_checks)

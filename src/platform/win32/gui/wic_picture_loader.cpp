@@ -55,18 +55,23 @@ PixelSize PlausibleSize(IWICBitmapSource& frame) {
   return {static_cast<int>(wide), static_cast<int>(high)};
 }
 
-// The bits of one pixel in the format that the codec decodes the frame to.
-UINT PixelBits(IWICImagingFactory& factory, IWICBitmapSource& frame) {
-  WICPixelFormatGUID format{};
+// The bits of one pixel in `format`.
+UINT PixelBitsOf(IWICImagingFactory& factory, const WICPixelFormatGUID& format) {
   ComPtr<IWICComponentInfo> component;
   ComPtr<IWICPixelFormatInfo> info;
   UINT bits = 0;
-  if (FAILED(frame.GetPixelFormat(&format)) ||
-      FAILED(factory.CreateComponentInfo(format, &component)) || FAILED(component.As(&info)) ||
+  if (FAILED(factory.CreateComponentInfo(format, &component)) || FAILED(component.As(&info)) ||
       FAILED(info->GetBitsPerPixel(&bits)) || bits == 0) {
     return kWidestPixelBits;
   }
   return bits;
+}
+
+// The bits of one pixel in the format that the codec decodes the frame to.
+UINT PixelBits(IWICImagingFactory& factory, IWICBitmapSource& frame) {
+  WICPixelFormatGUID format{};
+  if (FAILED(frame.GetPixelFormat(&format))) return kWidestPixelBits;
+  return PixelBitsOf(factory, format);
 }
 
 // The picture file's bytes for a walk over its header; WIC reads the file afterwards
@@ -174,7 +179,7 @@ class Decoding {
       RequireWithinWorkingMemory(wholeBytes);
       return whole;
     }
-    RequireWithinWorkingMemory(std::int64_t{wide} * high * PixelBitsOf(format) / 8);
+    RequireWithinWorkingMemory(std::int64_t{wide} * high * PixelBitsOf(factory_, format) / 8);
     ComPtr<IWICBitmap> reduced;
     Require(factory_.CreateBitmap(wide, high, format, WICBitmapCacheOnLoad, &reduced));
     const WICRect all{0, 0, static_cast<INT>(wide), static_cast<INT>(high)};
@@ -215,17 +220,6 @@ class Decoding {
     Require(scaler->Initialize(source.Get(), UINT(drawn.wide), UINT(drawn.high),
                                WICBitmapInterpolationModeFant));
     return scaler;
-  }
-
-  UINT PixelBitsOf(const WICPixelFormatGUID& format) {
-    ComPtr<IWICComponentInfo> component;
-    ComPtr<IWICPixelFormatInfo> info;
-    UINT bits = 0;
-    if (FAILED(factory_.CreateComponentInfo(format, &component)) || FAILED(component.As(&info)) ||
-        FAILED(info->GetBitsPerPixel(&bits)) || bits == 0) {
-      return kWidestPixelBits;
-    }
-    return bits;
   }
 
   // Rows of the drawn picture asked for at once: a scaler asks its source for every row

@@ -82,11 +82,20 @@ Function WriteSampleIndex
     Delete "$INSTDIR\Index.vtm.new"
     Abort "Cannot write $INSTDIR\Index.vtm.new"
   ${EndIf}
+  StrCpy $R4 ""
   FileOpen $R2 "$PLUGINSDIR\records.vtm" r
-  ${DoUntil} ${Errors}
+  ${If} ${Errors}
+    StrCpy $R4 "unwritten"
+  ${EndIf}
+  ; Testing the error flag clears it: the loop ends on the test that finds it set.
+  ${DoWhile} $R4 == ""
     FileReadByte $R2 $R3
-    ${IfNot} ${Errors}
-      FileWriteByte $R1 $R3
+    ${If} ${Errors}
+      ${ExitDo}
+    ${EndIf}
+    FileWriteByte $R1 $R3
+    ${If} ${Errors}
+      StrCpy $R4 "unwritten"
     ${EndIf}
   ${Loop}
   FileClose $R2
@@ -94,6 +103,7 @@ Function WriteSampleIndex
   System::Call 'kernel32::FlushFileBuffers(p R1) i .r6'
   FileClose $R1
   ${If} $6 == 0
+  ${OrIf} $R4 != ""
     Delete "$INSTDIR\Index.vtm.new"
     Abort "Cannot write $INSTDIR\Index.vtm"
   ${EndIf}
