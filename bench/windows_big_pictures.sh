@@ -44,15 +44,15 @@ timeout 300 wineboot -i >/dev/null 2>&1
 wine reg add 'HKCU\Software\Wine\X11 Driver' /v Decorated /d N /f >/dev/null 2>&1
 probe="$work/windows.txt"
 
-# The peak resident memory of the process running Vistrama.exe, in MiB, while it runs.
+# The peak resident memory of the processes running Vistrama.exe, in MiB, while `pid`
+# runs.
 peak_of() {
-  local pid=$1 peak=0 hwm line
+  local pid=$1 peak=0 running key value unit
   while kill -0 "$pid" 2>/dev/null; do
-    for status in /proc/[0-9]*/status; do
-      line=$(tr '\0' ' ' <"${status%status}cmdline" 2>/dev/null) || continue
-      [[ "$line" == *Vistrama.exe* ]] || continue
-      hwm=$(awk '/^VmHWM/ {print $2}' "$status" 2>/dev/null) || continue
-      [[ -n "$hwm" && "$hwm" -gt "$peak" ]] && peak=$hwm
+    for running in $(pgrep -f 'Vistrama\.exe'); do
+      while read -r key value unit; do
+        [[ "$key" == VmHWM: && "$value" -gt "$peak" ]] && peak=$value
+      done < <(cat "/proc/$running/status" 2>/dev/null)
     done
     sleep 0.2
   done

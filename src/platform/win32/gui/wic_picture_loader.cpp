@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <vector>
 
@@ -102,6 +103,36 @@ std::optional<int> JpegOrientationOf(const ReadOnlyFile& file) {
   return orientation;
 }
 
+// Wine's PNG codec decodes the whole picture as the decoder is made, before its size can
+// be asked: a PNG's own header is checked against the limits first, in the pixel format
+// that the codec keeps (its channels at its bit depth).
+void RequirePngWithinLimits(const ReadOnlyFile& file) {
+  FileBytes bytes(file.Handle());
+  unsigned char header[26] = {};
+  std::size_t got = 0;
+  while (got < sizeof header) {
+    const std::size_t read = bytes.Read(reinterpret_cast<char*>(header) + got, sizeof header - got);
+    if (read == 0) break;
+    got += read;
+  }
+  bytes.Rewind();
+  if (got < sizeof header || std::memcmp(header, "\x89PNG\r\n\x1A\n", 8) != 0 ||
+      std::memcmp(header + 12, "IHDR", 4) != 0) {
+    return;
+  }
+  const auto big = [&](int at) {
+    return std::uint32_t{header[at]} << 24 | std::uint32_t{header[at + 1]} << 16 |
+           std::uint32_t{header[at + 2]} << 8 | header[at + 3];
+  };
+  const std::uint64_t pixels = std::uint64_t{big(16)} * big(20);
+  constexpr int kChannels[] = {1, 0, 3, 1, 2, 0, 4};
+  const int colour = header[25];
+  const int channels = colour < 7 && kChannels[colour] > 0 ? kChannels[colour] : 4;
+  if (pixels > std::uint64_t{kMostPicturePixels}) Raise(FailureNumber::InvalidPicture);
+  RequireWithinWorkingMemory(
+      static_cast<std::int64_t>(pixels * static_cast<std::uint64_t>(channels * header[24]) / 8));
+}
+
 // A TIFF frame's orientation (1 to 8) as WIC reads it; 1, upright, for anything else.
 int TiffOrientationOf(IWICBitmapDecoder& decoder, IWICBitmapFrameDecode& frame) {
   GUID container{};
@@ -134,6 +165,7 @@ class Decoding {
       : factory_(factory), screen_(screen) {}
 
   std::shared_ptr<const Picture> Load(const ReadOnlyFile& file) {
+    RequirePngWithinLimits(file);
     const std::optional<int> jpegOrientation = JpegOrientationOf(file);
     ComPtr<IWICBitmapDecoder> decoder;
     Require(factory_.CreateDecoderFromFileHandle(reinterpret_cast<ULONG_PTR>(file.Handle()),
