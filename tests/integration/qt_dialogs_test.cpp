@@ -6,6 +6,7 @@
 #include <QClipboard>
 #include <QInputDialog>
 #include <QKeyEvent>
+#include <QPushButton>
 #include <QTimer>
 #include <functional>
 
@@ -81,11 +82,13 @@ TEST(QtDialogsTest, MessageBoxShowsTitleIconAndText) {
 TEST(QtDialogsTest, InputBoxReturnsTheTextEntered) {
   QtDialogs dialogs;
   QString title, prompt, shown;
+  QStringList buttons;
   WhenTheBoxIsOpen([&](QWidget& widget) {
     auto& dialog = static_cast<QInputDialog&>(widget);
     title = dialog.windowTitle();
     prompt = dialog.labelText();
     shown = dialog.textValue();
+    for (const auto* button : dialog.findChildren<QPushButton*>()) buttons << button->text();
     dialog.setTextValue(QStringLiteral("2.5"));
     dialog.accept();
   });
@@ -93,6 +96,8 @@ TEST(QtDialogsTest, InputBoxReturnsTheTextEntered) {
   EXPECT_EQ(title, QStringLiteral("跳到圖形索引號碼 = ?"));
   EXPECT_EQ(prompt, QStringLiteral("請輸入圖形索引號碼"));
   EXPECT_EQ(shown, QStringLiteral("17"));
+  buttons.sort();
+  EXPECT_EQ(buttons, QStringList({QStringLiteral("取消"), QStringLiteral("確定")}));
 }
 
 TEST(QtDialogsTest, InputBoxCancelledReturnsEmptyText) {

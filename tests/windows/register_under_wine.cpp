@@ -1,5 +1,6 @@
 // Registers the index file type into the Windows registry with the real registry calls,
-// then reads every value back and checks its type, its bytes and its byte count.
+// then reads every value back through the merged classes view and checks its type, its
+// bytes and its byte count, and that the keys are the user's own, not the machine's.
 #include <windows.h>
 
 #include <cstdio>
@@ -37,9 +38,9 @@ struct ExpectedValue {
   std::string data;  // every byte, the terminating NUL of a text included
 };
 
-bool KeyExists(const char* key) {
+bool KeyExists(const char* key, HKEY root = HKEY_CLASSES_ROOT) {
   HKEY handle = nullptr;
-  if (RegOpenKeyExA(HKEY_CLASSES_ROOT, key, 0, KEY_READ, &handle) != ERROR_SUCCESS) return false;
+  if (RegOpenKeyExA(root, key, 0, KEY_READ, &handle) != ERROR_SUCCESS) return false;
   RegCloseKey(handle);
   return true;
 }
@@ -95,8 +96,35 @@ void CheckCodePage950() {
 }
 
 void RemoveRegistration() {
-  RegDeleteTreeA(HKEY_CLASSES_ROOT, ".vtm");
-  RegDeleteTreeA(HKEY_CLASSES_ROOT, "VistramaIndexFile");
+  for (const HKEY root : {HKEY_CURRENT_USER, HKEY_LOCAL_MACHINE}) {
+    RegDeleteTreeA(root, "Software\\Classes\\.vtm");
+    RegDeleteTreeA(root, "Software\\Classes\\VistramaIndexFile");
+  }
+}
+
+// Registering writes into the user's classes, which a user without administrator rights
+// may write. Wine's classes root does not show them, so there the machine's get the same
+// keys, for Wine's shell.
+void CheckKeysAreTheUsers() {
+  for (const char* key : {"Software\\Classes\\.vtm", "Software\\Classes\\VistramaIndexFile",
+                          "Software\\Classes\\VistramaIndexFile\\shell\\open\\command"}) {
+    Check(KeyExists(key, HKEY_CURRENT_USER), std::string("HKCU\\") + key + " exists");
+  }
+}
+
+// A type that the machine registered for every user is respected: the user gets no
+// registration of their own over it.
+void CheckMachineRegistrationRespected() {
+  RemoveRegistration();
+  HKEY handle = nullptr;
+  RegCreateKeyA(HKEY_LOCAL_MACHINE, "Software\\Classes\\.vtm", &handle);
+  RegSetValueExA(handle, "", 0, REG_SZ, reinterpret_cast<const BYTE*>("Other"), 6);
+  RegCloseKey(handle);
+  vistrama::testing::RegisterWithSystemApi("C:\\Shows");
+  Check(!KeyExists("Software\\Classes\\.vtm", HKEY_CURRENT_USER) &&
+            !KeyExists("Software\\Classes\\VistramaIndexFile", HKEY_CURRENT_USER),
+        "a machine-wide registration is kept, with nothing of the user's over it");
+  RemoveRegistration();
 }
 
 }  // namespace
@@ -134,6 +162,7 @@ int main() {
       {type + "\\DefaultIcon", "", REG_SZ, std::string("C:\\Shows\\Vistrama.exe,0", 24)},
   };
   for (const ExpectedValue& value : expected) CheckValue(value);
+  CheckKeysAreTheUsers();
 
   // Registered already: a program elsewhere changes nothing.
   vistrama::testing::RegisterWithSystemApi("C:\\Elsewhere");
@@ -144,7 +173,7 @@ int main() {
   CheckValue({type + "\\shell\\open\\command", "", REG_SZ,
               std::string("\"C:\\Vistrama.exe\" \"%1\"", 23)});
   CheckValue({type + "\\DefaultIcon", "", REG_SZ, std::string("C:\\Vistrama.exe,0", 18)});
-  RemoveRegistration();
+  CheckMachineRegistrationRespected();
 
   std::printf("%s\n", failures == 0 ? "all passed" : "FAILED");
   return failures == 0 ? 0 : 1;

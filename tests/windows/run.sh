@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
-# The Windows side under Wine. Cross-builds Vistrama.exe and its zip with mingw-w64 from
-# the top-level project, and the test programs of this folder; then, in one fresh Wine
-# prefix on a private X server of 800 x 600 without a window manager:
+# The Windows side under Wine. Cross-builds Vistrama.exe, its zip and its installer with
+# mingw-w64 and NSIS from the top-level project, and the test programs of this folder;
+# then, in one fresh Wine prefix on a private X server of 800 x 600 without a window
+# manager:
 #   - the Win32 platform's rules on their inputs (win32_platform_checks.exe),
-#   - the end-to-end tests e2e/test_*.sh of the real program, unpacked from its zip,
+#   - the end-to-end tests e2e/test_*.sh of the real program, unpacked from its zip, and
+#     of its installer,
 #   - file type registration with the real registry calls (register_under_wine.exe).
 # An argument runs only the end-to-end tests whose names match it (run.sh commands).
 # Exits non-zero when anything fails. Installs the compiler, Wine, the X tools and the
@@ -20,6 +22,7 @@ install_missing() {
   command -v x86_64-w64-mingw32-g++-posix >/dev/null || packages+=(g++-mingw-w64-x86-64-posix)
   command -v x86_64-w64-mingw32-windres >/dev/null || packages+=(binutils-mingw-w64-x86-64)
   command -v wine >/dev/null || packages+=(wine wine64)
+  command -v makensis >/dev/null || packages+=(nsis)
   command -v cmake >/dev/null || packages+=(cmake make)
   command -v python3 >/dev/null || packages+=(python3)
   command -v Xvfb >/dev/null || packages+=(xvfb)
@@ -101,7 +104,7 @@ choose_locale
 build
 
 WIN_TMP=$(mktemp -d "${TMPDIR:-/tmp}/vistrama-wine-XXXXXX")
-export WIN_TMP WIN_PROBE="$tests_build/wine_probe.exe"
+export WIN_TMP WIN_PROBE="$tests_build/wine_probe.exe" WIN_SETUP="$program_build/Vistrama-setup.exe"
 unset WAYLAND_DISPLAY
 trap cleanup EXIT
 trap 'echo "run.sh: failed at line $LINENO" >&2' ERR
@@ -110,6 +113,11 @@ start_x
 prepare_prefix
 
 failed=()
+# Windows 7 has no SHCORE.dll: what the program needs of it is looked up when it runs.
+if x86_64-w64-mingw32-objdump -p "$program_build/Vistrama.exe" | grep -qi 'DLL Name: shcore'; then
+  echo "FAIL: Vistrama.exe imports SHCORE.dll"
+  failed+=(imports)
+fi
 echo "== Win32 platform checks"
 quiet_wine timeout 120 wine "$tests_build/win32_platform_checks.exe" 'C:\scratch' ||
   failed+=(win32_platform_checks)

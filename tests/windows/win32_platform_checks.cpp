@@ -4,15 +4,22 @@
 // broken files. Prints each failed check and exits non-zero when any failed.
 #include <windows.h>
 
+#include <wincodec.h>
+#include <wrl/client.h>
+
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
 #include <functional>
+#include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
-#include "platform/win32/gui/picture_geometry.h"
+#include "platform/drawn_size.h"
+#include "platform/win32/gui/upright_pixels.h"
 #include "platform/win32/gui/wic_picture_loader.h"
+#include "platform/win32/gui/win32_picture.h"
 #include "platform/win32/gui/win32_screen.h"
 #include "platform/win32/wide_text.h"
 #include "platform/win32/win32_process.h"
@@ -55,19 +62,32 @@ void CheckFolders() {
         "folder of a program on a share");
 }
 
+// The drawn size is the one that the Linux side computes too: fitted in twips by the
+// show's own steps, so that at 2560 x 1440 a 4189 x 4180 picture is 2560 x 2555, where
+// fitting in pixels gave one row less.
 void CheckDrawnSizes() {
-  const PixelSize screen{800, 600};
   const struct {
+    PixelSize screen;
+    float twipsPerPixel;
     PixelSize natural;
     PixelSize drawn;
   } cases[] = {
-      {{1600, 1200}, {800, 600}}, {{600, 1000}, {360, 600}}, {{400, 300}, {400, 300}},
-      {{800, 600}, {800, 600}},   {{1000, 900}, {800, 720}}, {{700, 700}, {800, 800}},
-      {{800, 601}, {800, 601}},   {{100000, 1}, {800, 1}},
+      {{800, 600}, 15, {1600, 1200}, {800, 600}},
+      {{800, 600}, 15, {600, 1000}, {360, 600}},
+      {{800, 600}, 15, {400, 300}, {400, 300}},
+      {{800, 600}, 15, {800, 600}, {800, 600}},
+      {{800, 600}, 15, {1000, 900}, {800, 720}},
+      {{800, 600}, 15, {700, 700}, {800, 800}},
+      {{800, 600}, 15, {800, 601}, {800, 601}},
+      {{800, 600}, 15, {100000, 1}, {800, 0}},
+      {{2560, 1440}, 15, {4189, 4180}, {2560, 2555}},
+      {{3840, 2160}, 7.5f, {7680, 4320}, {3840, 2160}},
   };
   for (const auto& c : cases) {
-    Check(DrawnPictureSize(c.natural, screen) == c.drawn,
-          "drawn size of " + std::to_string(c.natural.wide) + "x" + std::to_string(c.natural.high));
+    const PixelSize drawn = DrawnPictureSize(c.natural, ScreenOfPixels(c.screen, c.twipsPerPixel));
+    Check(drawn == c.drawn, "drawn size of " + std::to_string(c.natural.wide) + "x" +
+                                std::to_string(c.natural.high) + ": " + std::to_string(drawn.wide) +
+                                "x" + std::to_string(drawn.high));
   }
 }
 
@@ -118,6 +138,15 @@ std::string BmpHeader(int wide, int high) {
   return file + Little(0, 4) + Little(size, 4) + Little(2835, 4) + Little(2835, 4) + Little(0, 8);
 }
 
+// A black-and-white BMP of the given size, in stripes.
+std::string BilevelBmp(int wide, int high) {
+  const std::uint32_t size = static_cast<std::uint32_t>((wide + 31) / 32 * 4 * high);
+  std::string file = "BM" + Little(62 + size, 4) + Little(0, 4) + Little(62, 4);
+  file += Little(40, 4) + Little(wide, 4) + Little(high, 4) + Little(1, 2) + Little(1, 2);
+  file += Little(0, 4) + Little(size, 4) + Little(2835, 4) + Little(2835, 4) + Little(2, 4);
+  return file + Little(2, 4) + Little(0, 4) + Little(0xFFFFFF, 4) + std::string(size, '\x55');
+}
+
 // A 24-bit BMP of the given size, all grey.
 std::string Bmp(int wide, int high) {
   return BmpHeader(wide, high) + std::string(BmpPixelBytes(wide, high), '\x80');
@@ -125,6 +154,51 @@ std::string Bmp(int wide, int high) {
 
 void Write(const std::wstring& path, const std::string& bytes) {
   std::ofstream(path.c_str(), std::ios::binary) << bytes;
+}
+
+std::string Read(const std::wstring& path) {
+  std::ifstream file(path.c_str(), std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(file), {});
+}
+
+// Encodes a 40 x 20 picture, left half red and right half blue, as a JPEG at `path`.
+void EncodeJpeg(const std::wstring& path) {
+  using Microsoft::WRL::ComPtr;
+  ComPtr<IWICImagingFactory> factory;
+  ComPtr<IWICStream> stream;
+  ComPtr<IWICBitmapEncoder> encoder;
+  ComPtr<IWICBitmapFrameEncode> frame;
+  CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER, IID_PPV_ARGS(&factory));
+  factory->CreateStream(&stream);
+  stream->InitializeFromFilename(path.c_str(), GENERIC_WRITE);
+  factory->CreateEncoder(GUID_ContainerFormatJpeg, nullptr, &encoder);
+  encoder->Initialize(stream.Get(), WICBitmapEncoderNoCache);
+  encoder->CreateNewFrame(&frame, nullptr);
+  frame->Initialize(nullptr);
+  frame->SetSize(40, 20);
+  WICPixelFormatGUID format = GUID_WICPixelFormat24bppBGR;
+  frame->SetPixelFormat(&format);
+  std::string pixels;
+  for (int y = 0; y < 20; ++y) {
+    for (int x = 0; x < 40; ++x)
+      pixels += x < 20 ? std::string("\0\0\xFF", 3) : std::string("\xFF\0\0", 3);
+  }
+  frame->WritePixels(20, 40 * 3, UINT(pixels.size()), reinterpret_cast<BYTE*>(pixels.data()));
+  frame->Commit();
+  encoder->Commit();
+}
+
+// That JPEG with an Exif segment of the given orientation right after its start.
+void WriteTurnedJpeg(const std::wstring& path, int orientation) {
+  EncodeJpeg(path + L".plain");
+  const std::string jpeg = Read(path + L".plain");
+  DeleteFileW((path + L".plain").c_str());
+  std::string exif("Exif\0\0II*\0\x08\0\0\0\x01\0\x12\x01\x03\0\x01\0\0\0", 24);
+  exif += static_cast<char>(orientation) + std::string(7, '\0');
+  const std::string segment = std::string("\xFF\xE1", 2) +
+                              static_cast<char>((exif.size() + 2) >> 8) +
+                              static_cast<char>((exif.size() + 2) & 0xFF) + exif;
+  Write(path, jpeg.size() < 2 ? jpeg : jpeg.substr(0, 2) + segment + jpeg.substr(2));
 }
 
 int FailureOf(const std::function<void()>& action) {
@@ -136,8 +210,18 @@ int FailureOf(const std::function<void()>& action) {
   return 0;
 }
 
+// The picture at `path`, or nothing when the loader raised a failure, which fails.
+std::shared_ptr<const Win32Picture> Loaded(WicPictureLoader& loader, const std::string& path) {
+  try {
+    return std::dynamic_pointer_cast<const Win32Picture>(loader.LoadPicture(path));
+  } catch (const Failure& failure) {
+    Check(false, path + " raised " + std::to_string(failure.Number()));
+  }
+  return nullptr;
+}
+
 void CheckLoader(const std::wstring& folder) {
-  WicPictureLoader loader(PixelSize{800, 600});
+  WicPictureLoader loader(ScreenOfPixels(PixelSize{800, 600}));
   const std::string base = FromWide(folder);
   Write(folder + L"\\small.bmp", Bmp(400, 300));
   Write(folder + L"\\wide.bmp", Bmp(1600, 1200));
@@ -146,12 +230,54 @@ void CheckLoader(const std::wstring& folder) {
   // A BMP header that claims 50000 x 50000 pixels and holds none of them.
   Write(folder + L"\\bomb.bmp", BmpHeader(50000, 50000));
   CreateDirectoryW((folder + L"\\folder.png").c_str(), nullptr);
+  // Within the pixels a picture may have, but 300 MB in the codec's own pixel format.
+  Write(folder + L"\\over.bmp", BmpHeader(10000, 10000));
+  Write(folder + L"\\fitted.bmp", BilevelBmp(4189, 4180));
+  WriteTurnedJpeg(folder + L"\\turned.jpg", 6);
+  // Formats whose codecs Windows gets from the Store, and Wine lacks: the file is handed
+  // to WIC like any other, and without a codec it is an invalid picture.
+  Write(folder + L"\\photo.heic", std::string("\0\0\0\x18"
+                                              "ftypheic\0\0\0\0mif1heic",
+                                              24) +
+                                      std::string(200, '\x01'));
+  Write(folder + L"\\photo.avif", std::string("\0\0\0\x18"
+                                              "ftypavif\0\0\0\0mif1avif",
+                                              24) +
+                                      std::string(200, '\x01'));
+  Write(folder + L"\\photo.jxl",
+        std::string("\xFF\x0A\xFA\x7F\x01\x90\x08", 7) + std::string(200, '\x01'));
+  Write(folder + L"\\photo.cr3", std::string("\0\0\0\x18"
+                                             "ftypcrx \0\0\0\x01"
+                                             "crx isom",
+                                             24) +
+                                     std::string(200, '\x01'));
 
-  const auto small = loader.LoadPicture(base + "\\small.bmp");
-  Check(small->PixelsWide() == 400 && small->PixelsHigh() == 300, "natural size of a BMP");
-  const auto wide = loader.LoadPicture(base + "\\wide.bmp");
-  Check(wide->PixelsWide() == 1600 && wide->PixelsHigh() == 1200,
+  const auto small = Loaded(loader, base + "\\small.bmp");
+  Check(small && small->PixelsWide() == 400 && small->PixelsHigh() == 300, "natural size of a BMP");
+  const auto wide = Loaded(loader, base + "\\wide.bmp");
+  Check(wide && wide->PixelsWide() == 1600 && wide->PixelsHigh() == 1200,
         "natural size of a picture larger than the screen");
+
+  // Decoded at the size the image control draws it, as on Linux.
+  WicPictureLoader large(ScreenOfPixels(PixelSize{2560, 1440}));
+  const auto fitted = Loaded(large, base + "\\fitted.bmp");
+  Check(fitted != nullptr && fitted->BitmapWide() == 2560 && fitted->BitmapHigh() == 2555,
+        "a 4189 x 4180 picture is decoded at 2560 x 2555 on a 2560 x 1440 screen");
+
+  // A JPEG's own Exif orientation turns it, whatever the codec reports: stored 40 x 20
+  // with orientation 6, it stands 20 x 40, its left half (red) on top.
+  const auto turned = Loaded(loader, base + "\\turned.jpg");
+  Check(turned != nullptr && turned->PixelsWide() == 20 && turned->PixelsHigh() == 40 &&
+            turned->BitmapWide() == 20 && turned->BitmapHigh() == 40,
+        "a JPEG with Exif orientation 6 stands 20 x 40");
+  if (turned != nullptr) {
+    BITMAP bitmap{};
+    GetObjectW(turned->Bitmap(), sizeof bitmap, &bitmap);
+    const auto* pixels = static_cast<const std::uint32_t*>(bitmap.bmBits);
+    const auto red = [](std::uint32_t p) { return ((p >> 16) & 0xFF) > 200 && (p & 0xFF) < 60; };
+    Check(pixels != nullptr && red(pixels[5 * 20 + 10]) && !red(pixels[35 * 20 + 10]),
+          "the turned JPEG has its red half on top");
+  }
 
   const struct {
     const char* name;
@@ -159,7 +285,8 @@ void CheckLoader(const std::wstring& folder) {
   } failing[] = {
       {"\\missing.png", 53},  {"\\no folder\\a.png", 76}, {"\\folder.png", 75},
       {"\\empty.png", 481},   {"\\text.jpg", 481},        {"\\bomb.bmp", 481},
-      {"\\bad|name.png", 52},
+      {"\\bad|name.png", 52}, {"\\over.bmp", 481},        {"\\photo.heic", 481},
+      {"\\photo.avif", 481},  {"\\photo.jxl", 481},       {"\\photo.cr3", 481},
   };
   for (const auto& c : failing) {
     const int number = FailureOf([&] { loader.LoadPicture(base + c.name); });

@@ -68,6 +68,9 @@ std::string QtDialogs::InputBox(const std::string& prompt, const std::string& ti
   dialog.setWindowTitle(Text(title));
   dialog.setLabelText(Text(prompt));
   dialog.setTextValue(Text(defaultText));
+  // The prompts are Traditional Chinese; so are their buttons, whatever the locale.
+  dialog.setOkButtonText(QStringLiteral("確定"));
+  dialog.setCancelButtonText(QStringLiteral("取消"));
   ShowPromptAsPlainText(dialog);
   // Without a window manager nobody gives a new window the keyboard; ask for it.
   QTimer::singleShot(0, &dialog, [&dialog] { dialog.activateWindow(); });

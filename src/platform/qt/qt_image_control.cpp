@@ -74,11 +74,10 @@ void QtImageControl::TakeNaturalSize() {
 }
 
 QRect QtImageControl::DeviceRect() const {
-  const ScreenTwips screen{screen_.Width(), screen_.Height(), screen_.TwipsPerPixelX(),
-                           screen_.TwipsPerPixelY()};
+  const ScreenTwips screen = TwipsOf(screen_);
   return QRect(QPoint(WholePixels(left_ / double{screen.twipsPerPixelX}),
                       WholePixels(top_ / double{screen.twipsPerPixelY})),
-               DeviceSize(width_, height_, screen));
+               ToQt(DeviceSize(width_, height_, screen)));
 }
 
 void QtImageControl::Place() {

@@ -112,9 +112,7 @@ std::shared_ptr<const QtPicture> LoadFromHost(const std::string& hostPath,
 
 }  // namespace
 
-QtPictureLoader::QtPictureLoader(const Screen& screen)
-    : QtPictureLoader(ScreenTwips{screen.Width(), screen.Height(), screen.TwipsPerPixelX(),
-                                  screen.TwipsPerPixelY()}) {}
+QtPictureLoader::QtPictureLoader(const Screen& screen) : QtPictureLoader(TwipsOf(screen)) {}
 
 QtPictureLoader::QtPictureLoader(QSize screenPixels)
     : QtPictureLoader(ScreenOfPixels(screenPixels)) {}

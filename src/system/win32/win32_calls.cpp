@@ -2,6 +2,11 @@
 
 #include <windows.h>
 
+#include <shlobj.h>
+
+#include <map>
+#include <string>
+
 namespace vistrama::winapi {
 namespace {
 
@@ -21,6 +26,24 @@ std::uintptr_t FromWin32(HKEY key) {
   return reinterpret_cast<std::uintptr_t>(key);
 }
 
+bool IsClassesRoot(std::uintptr_t key) {
+  return ToWin32(key) == HKEY_CLASSES_ROOT;
+}
+
+// Keys of the user's classes and their twins in the classes root, on a system whose
+// classes root does not show the user's classes (Wine): its shell looks only there.
+std::map<HKEY, HKEY>& Twins() {
+  static std::map<HKEY, HKEY> twins;
+  return twins;
+}
+
+bool ClassesRootShows(const char* subKey) {
+  HKEY shown = nullptr;
+  if (::RegOpenKeyA(HKEY_CLASSES_ROOT, subKey, &shown) != ERROR_SUCCESS) return false;
+  RegCloseKey(shown);
+  return true;
+}
+
 }  // namespace
 
 std::int32_t OpenRegistryKey(std::uintptr_t key, const char* subKey, std::uintptr_t& result) {
@@ -30,17 +53,39 @@ std::int32_t OpenRegistryKey(std::uintptr_t key, const char* subKey, std::uintpt
   return status;
 }
 
+// Since Vista a process without elevation cannot create keys in the machine's classes,
+// where a new key under HKEY_CLASSES_ROOT would go; the user's own classes take the same
+// keys and reach the same merged view, which every other call keeps reading.
 std::int32_t CreateRegistryKey(std::uintptr_t key, const char* subKey, std::uintptr_t& result) {
   HKEY created = nullptr;
-  const LONG status = ::RegCreateKeyA(ToWin32(key), subKey, &created);
+  LONG status = 0;
+  if (IsClassesRoot(key)) {
+    const std::string userClasses = std::string("Software\\Classes\\") + subKey;
+    status = ::RegCreateKeyA(HKEY_CURRENT_USER, userClasses.c_str(), &created);
+    HKEY twin = nullptr;
+    if (status == ERROR_SUCCESS && !ClassesRootShows(subKey) &&
+        ::RegCreateKeyA(HKEY_CLASSES_ROOT, subKey, &twin) == ERROR_SUCCESS) {
+      Twins()[created] = twin;
+    }
+  } else {
+    status = ::RegCreateKeyA(ToWin32(key), subKey, &created);
+  }
   if (status == ERROR_SUCCESS) result = FromWin32(created);
   return status;
 }
 
 std::int32_t SetRegistryValue(std::uintptr_t key, const char* valueName, std::uint32_t reserved,
                               std::uint32_t type, const void* data, std::uint32_t byteCount) {
-  return ::RegSetValueExA(ToWin32(key), valueName, reserved, type, static_cast<const BYTE*>(data),
-                          byteCount);
+  const LONG status = ::RegSetValueExA(ToWin32(key), valueName, reserved, type,
+                                       static_cast<const BYTE*>(data), byteCount);
+  const auto twin = Twins().find(ToWin32(key));
+  if (status == ERROR_SUCCESS && twin != Twins().end()) {
+    ::RegSetValueExA(twin->second, valueName, reserved, type, static_cast<const BYTE*>(data),
+                     byteCount);
+  }
+  // Explorer caches what each file type opens with and shows; any value may change that.
+  if (status == ERROR_SUCCESS) SHChangeNotify(SHCNE_ASSOCCHANGED, SHCNF_IDLIST, nullptr, nullptr);
+  return status;
 }
 
 std::int32_t DriveTypeOfRoot(const char* rootPathName) {

@@ -3,6 +3,7 @@
 # and a persistent wineserver, and sources each test script in a subshell with:
 #   WIN_TMP     a scratch folder of this run (host path)
 #   WIN_PROBE   wine_probe.exe (host path)
+#   WIN_SETUP   Vistrama-setup.exe (host path)
 #   WINEPREFIX  the prefix; C:\tests is "$WINEPREFIX/drive_c/tests"
 set -euo pipefail
 

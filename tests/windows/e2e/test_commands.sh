@@ -18,7 +18,7 @@ answer_box() {
   local title=$1 prompt=$2 text=$3 line
   line=$(win_wait_window "^#32770 \\| $(win_regex_escaped "$title") \\|")
   grep -qF "| $prompt |" <<<"$line" || win_fail "the box \"$title\" reads: $line"
-  grep -qF '| OK | Cancel' <<<"$line" || win_fail "the box \"$title\" lacks OK and Cancel: $line"
+  grep -qF '| 確定 | 取消' <<<"$line" || win_fail "the box \"$title\" lacks 確定 and 取消: $line"
   win_type "$text"
   win_key Return
   win_wait_no_window "^#32770"

@@ -9,12 +9,16 @@ win_wait_show_window
 win_key Escape
 win_expect_exit 0
 
-command=$(wine reg query 'HKCR\VistramaIndexFile\shell\open\command' /ve 2>/dev/null | tr -d '\r')
-grep -qF '"C:\Vistrama\Vistrama.exe" "%1"' <<<"$command" ||
-  win_fail "the open command reads: $command"
-win_pass "the first start registered the open command"
+# The user's own classes hold the keys, so that a user without administrator rights can
+# register; the classes root, where Wine's shell looks, shows them.
+for root in 'HKCU\Software\Classes' HKCR; do
+  command=$(wine reg query "$root\VistramaIndexFile\shell\open\command" /ve 2>/dev/null | tr -d '\r')
+  grep -qF '"C:\Vistrama\Vistrama.exe" "%1"' <<<"$command" ||
+    win_fail "the open command in $root reads: $command"
+done
+win_pass "the first start registered the open command in the user's classes"
 
-wine "$WIN_PROBE" open 'C:\tests\opened.vtm' >/dev/null 2>&1 || win_fail "the shell did not open the file"
+wine start 'C:\tests\opened.vtm' >/dev/null 2>&1 || win_fail "the shell did not open the file"
 SHOW_PID=
 win_wait_show_window
 win_expect_pixels "400 300 #0000FF"

@@ -3,10 +3,14 @@
 //                             class, title and the texts of its child windows
 //   wine_probe run LINE       starts a process with LINE as its exact command line
 //   wine_probe open PATH      opens PATH as the shell does (ShellExecuteW, verb "open")
+//   wine_probe target LINK    prints the path that the shortcut LINK (.lnk) starts
 // Texts come out as UTF-8.
 #include <windows.h>
 
+#include <objbase.h>
 #include <shellapi.h>
+#include <shlobj.h>
+#include <wrl/client.h>
 
 #include <string>
 
@@ -88,6 +92,21 @@ int Open(const wchar_t* path) {
   return result > 32 ? 0 : 1;
 }
 
+int PrintTarget(const wchar_t* link) {
+  CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+  Microsoft::WRL::ComPtr<IShellLinkW> shortcut;
+  Microsoft::WRL::ComPtr<IPersistFile> file;
+  wchar_t target[MAX_PATH] = {};
+  if (FAILED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER,
+                              IID_PPV_ARGS(&shortcut))) ||
+      FAILED(shortcut.As(&file)) || FAILED(file->Load(link, STGM_READ)) ||
+      FAILED(shortcut->GetPath(target, MAX_PATH, nullptr, 0))) {
+    return 1;
+  }
+  Print(Utf8(target) + "\n");
+  return 0;
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
@@ -95,6 +114,7 @@ int wmain(int argc, wchar_t** argv) {
   if (command == L"windows") return EnumWindows(&PrintWindow, 0) ? 0 : 1;
   if (command == L"run" && argc == 3) return Run(argv[2]);
   if (command == L"open" && argc == 3) return Open(argv[2]);
-  Print("usage: wine_probe windows | run COMMAND-LINE | open PATH\n");
+  if (command == L"target" && argc == 3) return PrintTarget(argv[2]);
+  Print("usage: wine_probe windows | run COMMAND-LINE | open PATH | target LINK\n");
   return 2;
 }

@@ -9,6 +9,9 @@ constexpr WORD kButtonClass = 0x0080;
 constexpr WORD kEditClass = 0x0081;
 constexpr WORD kStaticClass = 0x0082;
 constexpr WORD kShellFontPoints = 9;
+// The prompts are Traditional Chinese, so are their buttons: 確定 and 取消.
+constexpr std::wstring_view kOkText = L"\u78BA\u5B9A";
+constexpr std::wstring_view kCancelText = L"\u53D6\u6D88";
 
 struct Item {
   DWORD style;
@@ -47,8 +50,8 @@ void PutItem(std::vector<WORD>& words, const Item& item) {
 std::vector<WORD> InputBoxTemplate() {
   const Item items[] = {
       {SS_LEFT | SS_NOPREFIX, 7, 7, 180, 54, kInputBoxPrompt, kStaticClass, L""},
-      {BS_DEFPUSHBUTTON | WS_TABSTOP, 195, 7, 58, 14, IDOK, kButtonClass, L"OK"},
-      {BS_PUSHBUTTON | WS_TABSTOP, 195, 25, 58, 14, IDCANCEL, kButtonClass, L"Cancel"},
+      {BS_DEFPUSHBUTTON | WS_TABSTOP, 195, 7, 58, 14, IDOK, kButtonClass, kOkText},
+      {BS_PUSHBUTTON | WS_TABSTOP, 195, 25, 58, 14, IDCANCEL, kButtonClass, kCancelText},
       {ES_AUTOHSCROLL | ES_LEFT | WS_BORDER | WS_TABSTOP, 7, 66, 246, 13, kInputBoxText, kEditClass,
        L""},
   };

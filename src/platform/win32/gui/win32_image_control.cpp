@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <utility>
 
+#include "platform/drawn_size.h"
 #include "platform/tooltip_text.h"
 #include "platform/win32/gui/input_codes.h"
-#include "platform/win32/gui/pixels.h"
 #include "platform/win32/gui/win32_picture.h"
 #include "platform/win32/gui/window_class.h"
 #include "platform/win32/wide_text.h"

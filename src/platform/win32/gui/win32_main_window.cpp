@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "platform/drawn_size.h"
 #include "platform/win32/gui/input_codes.h"
-#include "platform/win32/gui/pixels.h"
 #include "platform/win32/gui/window_class.h"
 
 namespace vistrama {

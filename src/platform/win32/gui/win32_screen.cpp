@@ -9,12 +9,28 @@ namespace {
 
 constexpr unsigned kStandardDpi = 96;
 
-// The DPI of the primary monitor, by the monitor's own setting where Windows tells it.
+using DpiForMonitor = HRESULT(WINAPI*)(HMONITOR, MONITOR_DPI_TYPE, UINT*, UINT*);
+
+// Windows 8.1 brought the monitor's own DPI, in a library that Windows 7 lacks: it is
+// looked up when the program runs, so that the program still starts there.
+DpiForMonitor MonitorDpiCall() {
+  const HMODULE library = LoadLibraryExW(L"shcore.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+  if (library == nullptr) return nullptr;
+  return reinterpret_cast<DpiForMonitor>(
+      reinterpret_cast<void*>(GetProcAddress(library, "GetDpiForMonitor")));
+}
+
+// The DPI of the primary monitor, by the monitor's own setting where Windows tells it,
+// else the system's.
 unsigned PrimaryDpi() {
+  static const DpiForMonitor dpiForMonitor = MonitorDpiCall();
   const HMONITOR monitor = MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY);
   UINT x = 0;
   UINT y = 0;
-  if (SUCCEEDED(GetDpiForMonitor(monitor, MDT_EFFECTIVE_DPI, &x, &y)) && x > 0) return x;
+  if (dpiForMonitor != nullptr && SUCCEEDED(dpiForMonitor(monitor, MDT_EFFECTIVE_DPI, &x, &y)) &&
+      x > 0) {
+    return x;
+  }
   const HDC screen = GetDC(nullptr);
   const int dpi = GetDeviceCaps(screen, LOGPIXELSX);
   ReleaseDC(nullptr, screen);

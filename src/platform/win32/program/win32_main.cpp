@@ -40,7 +40,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
   FileTextFiles files;
   Win32Dialogs dialogs(instance);
   Win32Screen screen;
-  WicPictureLoader pictures(PixelSize{screen.PixelsWide(), screen.PixelsHigh()});
+  WicPictureLoader pictures(TwipsOf(screen));
   static Show show{ShowState{}, Platform{process, dialogs, files, pictures, screen, SystemApi()}};
 
   EventDispatch dispatch(dialogs, [&process](ExitStatus status) { process.EndProgram(status); });

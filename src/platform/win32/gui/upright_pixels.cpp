@@ -1,21 +1,9 @@
-#include "platform/win32/gui/picture_geometry.h"
+#include "platform/win32/gui/upright_pixels.h"
 
-#include <algorithm>
-#include <cmath>
+#include <cstddef>
 
 namespace vistrama {
 namespace {
-
-// Rounds half up, as the image control does when it turns twips into pixels.
-int Whole(double pixels) {
-  return static_cast<int>(std::floor(pixels + 0.5));
-}
-
-// The side that follows the proportions: a strip much longer than the screen keeps at
-// least one row or column, so that its pixels can still be decoded and drawn.
-int FollowingSide(double pixels) {
-  return std::max(1, Whole(pixels));
-}
 
 struct Point {
   int x;
@@ -47,22 +35,6 @@ Point StoredPoint(int x, int y, PixelSize size, int orientation) {
 }
 
 }  // namespace
-
-PixelSize DrawnPictureSize(PixelSize natural, PixelSize screen) {
-  if (natural.wide <= screen.wide && natural.high <= screen.high) return natural;
-  const double wide = natural.wide;
-  const double high = natural.high;
-  if (high > wide) return {FollowingSide(screen.high * wide / high), screen.high};
-  return {screen.wide, FollowingSide(screen.wide * high / wide)};
-}
-
-bool IsTurned(int orientation) {
-  return orientation >= 5 && orientation <= 8;
-}
-
-PixelSize Turned(PixelSize size, bool turned) {
-  return turned ? PixelSize{size.high, size.wide} : size;
-}
 
 void PutUpright(const std::uint32_t* stored, PixelSize size, int orientation,
                 std::uint32_t* upright) {
