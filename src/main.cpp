@@ -69,6 +69,7 @@ int main(int argc, char** argv) {
 
   EventDispatch dispatch(dialogs, [&process](ExitStatus status) { process.EndProgram(status); });
   QtMainWindow frmMain(dispatch, screen);
+  frmMain.SetMonitor(&screen.Monitor());
   QtTimerControl showTimer([&dispatch] { dispatch.RunTick(); });
   // However short the interval, the first picture is on the screen before a tick
   // replaces it.
