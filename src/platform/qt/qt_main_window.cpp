@@ -10,6 +10,7 @@
 
 #include "platform/pictures/fit.h"
 #include "platform/qt/key_repeat.h"
+#include "platform/qt/keyboard_return.h"
 #include "platform/qt/program_icon.h"
 #include "platform/qt/taskbar_hint.h"
 #include "platform/qt/virtual_keys.h"
@@ -39,6 +40,7 @@ QtMainWindow::QtMainWindow(EventDispatch& dispatch, const Screen& screen)
   Place();
   KeepOutOfTaskbar(*this);
   SuppressRepeatedReleases();
+  TakeKeyboardWhenFree(*this);
 }
 
 // Colours are Windows RGB values (red in the low byte); negative values name system
