@@ -146,3 +146,53 @@ for wm in openbox icewm; do
   e2e_pass "$wm: above, full-screen, keys back after another window, picture $PICTURE, prompt on the one monitor"
   stop_x
 done
+
+# A headless Wayland compositor: the show starts full-screen, shows its picture and ends
+# by itself once its timer has run past the last one.
+if command -v weston >/dev/null && [[ -e /usr/lib/x86_64-linux-gnu/qt6/plugins/platforms/libqwayland-generic.so ]]; then
+  weston --backend=headless-backend.so --use-pixman --socket=vistrama-e2e --width=1920 \
+    --height=1080 >"$E2E_TMP/weston.log" 2>&1 &
+  E2E_PIDS+=($!)
+  for ((i = 0; i < 100; i++)); do
+    [[ -S "$XDG_RUNTIME_DIR/vistrama-e2e" ]] && break
+    sleep 0.1
+  done
+  e2e_write_index "True,1,False,0," one.png
+  (
+    unset DISPLAY
+    export WAYLAND_DISPLAY=vistrama-e2e QT_QPA_PLATFORM=wayland
+    e2e_start_show
+    e2e_expect_exit 0 20
+  ) || exit 1
+  e2e_pass "weston: the show runs and ends by itself"
+  stop_x
+  e2e_write_index "False,3,False,0," one.png two.png
+else
+  echo "skip: weston: weston or qt6-wayland is not installed"
+fi
+
+# Desktops that cannot show anything: one line that says why, exit status 1, no core.
+while IFS='|' read -r setting expected; do
+  output=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM -u XDG_SESSION_TYPE $setting \
+    "$VISTRAMA_BIN" "$E2E_TMP/none.vtm" 2>&1) && status=0 || status=$?
+  [[ "$status" == 1 && "$output" == "vistrama: $expected"* && $(wc -l <<<"$output") == 1 ]] ||
+    e2e_fail "with $setting: status $status, said: $output"
+done <<TABLE
+QT_QPA_PLATFORM=wayland WAYLAND_DISPLAY=gone|no Wayland compositor answers at $XDG_RUNTIME_DIR/gone
+XDG_SESSION_TYPE=wayland WAYLAND_DISPLAY=gone|no Wayland compositor answers at $XDG_RUNTIME_DIR/gone, and no X display is named
+QT_QPA_PLATFORM=wayland-nowhere WAYLAND_DISPLAY=gone|Qt's Wayland platform is not installed (install qt6-wayland
+TABLE
+e2e_pass "no compositor, no X display, no Wayland plugin: one line each, status 1"
+
+# Without a font that holds Traditional Chinese the show says so once.
+mkdir -p "$E2E_TMP/fonts"
+printf '<fontconfig><dir>/usr/share/fonts/truetype/dejavu</dir><cachedir>%s</cachedir></fontconfig>\n' \
+  "$E2E_TMP/fonts/cache" >"$E2E_TMP/fonts/fonts.conf"
+e2e_start_x 800x600
+FONTCONFIG_FILE="$E2E_TMP/fonts/fonts.conf" e2e_start_show
+e2e_wait_show_window
+e2e_key Escape
+e2e_expect_exit 0
+[[ $(grep -c 'no installed font holds Traditional Chinese' "$E2E_TMP/show.log") == 1 ]] ||
+  e2e_fail "no word of the missing font: $(cat "$E2E_TMP/show.log")"
+e2e_pass "only DejaVu installed: one line says that no font holds Traditional Chinese"
