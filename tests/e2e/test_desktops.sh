@@ -81,24 +81,55 @@ for scaling in "Xft.dpi 144" "QT_SCALE_FACTOR 1.75" "QT_SCALE_FACTOR 1.25"; do
   stop_x
 done
 
-# Two monitors on one X screen, LEFT 1920 x 1080 at 0, 0 and RIGHT 2560 x 1440 beside it.
-monitors_taken() { [[ $(xrandr --listmonitors | grep -c -E ' (LEFT|RIGHT)( |$)') == 2 ]]; }
-for primary in RIGHT LEFT; do
+# Two monitors on one X screen, LEFT 1920 x 1080 at 0, 0 and RIGHT 2560 x 1440 beside it,
+# as xrandr --setmonitor makes them. The X server forgets a monitor when the client that
+# made it disconnects, so a client of the test's own makes them and stays connected.
+hold_monitors() {
+  "$E2E_PYTHON" - "$1" <<'PYTHON' &
+import ctypes, sys, time
+x, randr = ctypes.CDLL("libX11.so.6"), ctypes.CDLL("libXrandr.so.2")
+class Monitor(ctypes.Structure):
+    _fields_ = [(n, ctypes.c_ulong if n == "name" else ctypes.c_int) for n in
+                ("name", "primary", "automatic", "noutput", "x", "y", "width", "height",
+                 "mwidth", "mheight")] + [("outputs", ctypes.c_void_p)]
+x.XOpenDisplay.restype = ctypes.c_void_p
+x.XDefaultRootWindow.restype = x.XInternAtom.restype = ctypes.c_ulong
+randr.XRRAllocateMonitor.restype = ctypes.POINTER(Monitor)
+display = ctypes.c_void_p(x.XOpenDisplay(None))
+root = ctypes.c_ulong(x.XDefaultRootWindow(display))
+for name, geometry in (("LEFT", (0, 0, 1920, 1080)), ("RIGHT", (1920, 0, 2560, 1440))):
+    monitor = randr.XRRAllocateMonitor(display, 0).contents
+    monitor.name = x.XInternAtom(display, name.encode(), 0)
+    monitor.primary = int(name == sys.argv[1])
+    monitor.x, monitor.y, monitor.width, monitor.height = geometry
+    monitor.mwidth, monitor.mheight = geometry[2] * 254 // 960, geometry[3] * 254 // 960
+    randr.XRRSetMonitor(display, root, ctypes.byref(monitor))
+x.XSync(display, 0)
+while True:
+    time.sleep(60)
+PYTHON
+  E2E_PIDS+=($!)
+  local i
+  for ((i = 0; i < 100; i++)); do
+    [[ $(xrandr --listmonitors | grep -c -E ' \*?(LEFT|RIGHT) ') == 2 ]] && return 0
+    sleep 0.1
+  done
+  return 1
+}
+# With neither primary the show takes the monitor under the pointer, here LEFT.
+for primary in RIGHT LEFT neither; do
   for wm in none openbox; do
     e2e_start_x 4480x1440
-    left=LEFT right=RIGHT
-    [[ "$primary" == LEFT ]] && left='*LEFT' || right='*RIGHT'
-    xrandr --setmonitor "$left" 1920/508x1080/286+0+0 none >/dev/null 2>&1 || true
-    xrandr --setmonitor "$right" 2560/677x1440/381+1920+0 none >/dev/null 2>&1 || true
-    if ! monitors_taken; then
-      echo "skip: two monitors: this X server keeps one monitor after xrandr --setmonitor"
+    if ! hold_monitors "$primary"; then
+      echo "skip: two monitors: this X server does not take RandR monitors"
       stop_x
       break 2
     fi
     [[ "$wm" == none ]] || e2e_start_wm "$wm"
+    [[ "$primary" == neither ]] && xdotool mousemove 300 300
     e2e_start_show
     e2e_wait_show_window
-    if [[ "$primary" == LEFT ]]; then
+    if [[ "$primary" != RIGHT ]]; then
       geometry="1920x1080+0+0" picture=(560 240) centre=(960 540)
     else
       geometry="2560x1440+1920+0" picture=(2800 420) centre=(3200 720)
@@ -109,7 +140,7 @@ for primary in RIGHT LEFT; do
     [[ "$actual" == "$geometry" ]] || e2e_fail "the window covers $actual, not $primary ($geometry)"
     expect_picture_at "${picture[@]}"
     expect_prompt_centred_at "${centre[@]}"
-    e2e_pass "$primary primary, window manager $wm: picture $PICTURE, the prompt on $primary"
+    e2e_pass "$primary primary, window manager $wm: picture $PICTURE, the prompt at ${centre[*]}"
     stop_x
   done
 done
@@ -158,12 +189,8 @@ if command -v weston >/dev/null && [[ -e /usr/lib/x86_64-linux-gnu/qt6/plugins/p
     sleep 0.1
   done
   e2e_write_index "True,1,False,0," one.png
-  (
-    unset DISPLAY
-    export WAYLAND_DISPLAY=vistrama-e2e QT_QPA_PLATFORM=wayland
-    e2e_start_show
-    e2e_expect_exit 0 20
-  ) || exit 1
+  DISPLAY= WAYLAND_DISPLAY=vistrama-e2e QT_QPA_PLATFORM=wayland e2e_start_show
+  e2e_expect_exit 0 20
   e2e_pass "weston: the show runs and ends by itself"
   stop_x
   e2e_write_index "False,3,False,0," one.png two.png
