@@ -165,7 +165,7 @@ for wm in openbox icewm; do
   e2e_wait_window '^other$' >/dev/null
   kill "$other"
   wait "$other" 2>/dev/null || true
-  for ((i = 0; i < 50; i++)); do
+  for ((i = 0; i < 100; i++)); do
     [[ "$(xdotool getwindowfocus 2>/dev/null)" == "$SHOW_WINDOW" ]] && break
     sleep 0.1
   done

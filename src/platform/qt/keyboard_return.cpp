@@ -62,12 +62,17 @@ class ActiveWindowWatch final : public QAbstractNativeEventFilter {
     return *static_cast<const xcb_window_t*>(xcb_get_property_value(reply.get())) == XCB_NONE;
   }
 
-  // A box of the show's own takes the keyboard back itself when it closes.
+  // A box of the show's own takes the keyboard back itself when it closes. A window
+  // manager may turn down an activation it takes for focus stealing, so the X server is
+  // asked for the keyboard too: nobody else holds it.
   void TakeKeyboard() {
     if (window_ == nullptr || !window_->isVisible()) return;
     if (QApplication::activeModalWidget() != nullptr) return;
     window_->raise();
     window_->activateWindow();
+    xcb_set_input_focus(connection_, XCB_INPUT_FOCUS_PARENT,
+                        static_cast<xcb_window_t>(window_->winId()), XCB_CURRENT_TIME);
+    xcb_flush(connection_);
   }
 
   QPointer<QWidget> window_;
