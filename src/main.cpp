@@ -11,6 +11,7 @@
 #include "platform/event_dispatch.h"
 #include "platform/file_text_files.h"
 #include "platform/posix/posix_process.h"
+#include "platform/qt/chinese_font.h"
 #include "platform/qt/display_reach.h"
 #include "platform/qt/qt_dialogs.h"
 #include "platform/qt/qt_image_control.h"
@@ -56,6 +57,7 @@ int main(int argc, char** argv) {
   int qtArgc = 1;
   char* qtArgv[] = {argv[0], nullptr};
   QApplication app(qtArgc, qtArgv);
+  SayWhenNoChineseFont();
 
   // The platform services, then the show that uses them, then the window that drives it.
   // All of them live in this frame for the whole run: the program ends through
@@ -69,6 +71,7 @@ int main(int argc, char** argv) {
 
   EventDispatch dispatch(dialogs, [&process](ExitStatus status) { process.EndProgram(status); });
   QtMainWindow frmMain(dispatch, screen);
+  frmMain.SetMonitor(&screen.Monitor());
   QtTimerControl showTimer([&dispatch] { dispatch.RunTick(); });
   // However short the interval, the first picture is on the screen before a tick
   // replaces it.

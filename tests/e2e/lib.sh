@@ -41,6 +41,7 @@ e2e_pass() { echo "ok: $*"; }
 # VISTRAMA_E2E_WM=1 in the environment, under a window manager.
 e2e_start_x() {
   local size=$1 displayFile="$E2E_TMP/display" i
+  rm -f "$displayFile"
   Xvfb -displayfd 9 -screen 0 "${size}x24" -nolisten tcp -noreset 9>"$displayFile" \
     >"$E2E_TMP/xvfb.log" 2>&1 &
   E2E_PIDS+=($!)
@@ -58,18 +59,22 @@ e2e_start_x() {
 
 wm_running() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
 
-# Starts openbox on the display, unless a window manager runs there, and waits until it
-# manages windows.
+# Starts a window manager on the display (openbox unless WM names another, such as
+# icewm), unless one runs there, and waits until it manages windows.
 e2e_start_wm() {
+  local wm=${1:-openbox}
   wm_running && return 0
-  openbox --sm-disable >"$E2E_TMP/openbox.log" 2>&1 &
+  case "$wm" in
+    openbox) openbox --sm-disable >"$E2E_TMP/wm.log" 2>&1 & ;;
+    *) "$wm" >"$E2E_TMP/wm.log" 2>&1 & ;;
+  esac
   E2E_PIDS+=($!)
   local i
   for ((i = 0; i < 100; i++)); do
     wm_running && return 0
     sleep 0.1
   done
-  e2e_fail "openbox did not start"
+  e2e_fail "$wm did not start"
 }
 
 # The program's folder (where Index.vtm is read), its lock file and the shell's data

@@ -93,6 +93,8 @@ INSTANTIATE_TEST_SUITE_P(Screens, DrawnSizeTest,
                                            ScreenCase{"3840x2160", {3840, 2160}, 1},
                                            ScreenCase{"2400x1350_at_1_25", {2400, 1350}, 1.25},
                                            ScreenCase{"3200x1800_at_1_25", {3200, 1800}, 1.25},
+                                           ScreenCase{"3840x2160_at_1_5", {3840, 2160}, 1.5},
+                                           ScreenCase{"3840x2160_at_1_75", {3840, 2160}, 1.75},
                                            ScreenCase{"3840x2160_at_2", {3840, 2160}, 2}),
                          [](const auto& info) { return std::string(info.param.name); });
 

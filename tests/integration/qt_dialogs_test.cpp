@@ -56,10 +56,47 @@ TEST(QtDialogsTest, MessageBoxReturnsOkHoweverItIsClosed) {
   WhenTheBoxIsOpen([](QWidget& box) { box.close(); });
   EXPECT_EQ(dialogs.MsgBox("text", kMsgBoxInformation, "title"), kMsgBoxResultOk);
   WhenTheBoxIsOpen([](QWidget& box) {
-    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
-    QApplication::sendEvent(&box, &escape);
+    for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+      QKeyEvent escape(type, Qt::Key_Escape, Qt::NoModifier);
+      QApplication::sendEvent(&box, &escape);
+    }
   });
   EXPECT_EQ(dialogs.MsgBox("text", kMsgBoxCritical, "title"), kMsgBoxResultOk);
+}
+
+// The show's window, which counts the Esc releases that reach it.
+class EscapeCounter final : public QWidget {
+ public:
+  int releases = 0;
+
+ protected:
+  void keyReleaseEvent(QKeyEvent* event) override {
+    if (event->key() == Qt::Key_Escape) ++releases;
+  }
+};
+
+// Esc closes a box on its release, and that release reaches the show's window once the
+// box has closed, wherever the window system would have sent it; a press alone leaves
+// the box open.
+TEST(QtDialogsTest, EscReleasedOnABoxReachesTheShowWindow) {
+  EscapeCounter show;
+  show.show();
+  QtDialogs dialogs;
+  dialogs.SetOwner(&show);
+  bool openAfterPress = false;
+  WhenTheBoxIsOpen([&openAfterPress](QWidget& box) {
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(QApplication::focusWidget() ? QApplication::focusWidget() : &box,
+                            &press);
+    openAfterPress = box.isVisible();
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(&box, &release);
+  });
+  EXPECT_EQ(dialogs.InputBox("prompt", "title", "7"), "");
+  EXPECT_TRUE(openAfterPress);
+  EXPECT_EQ(show.releases, 0);
+  QApplication::processEvents();
+  EXPECT_EQ(show.releases, 1);
 }
 
 TEST(QtDialogsTest, MessageBoxShowsTitleIconAndText) {

@@ -1,7 +1,16 @@
 #include "platform/qt/display_reach.h"
 
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QLibraryInfo>
+#include <QString>
 #include <cstdlib>
+#include <cstring>
 #include <string_view>
+#include <vector>
 
 #ifdef VISTRAMA_X11
 #include <xcb/xcb.h>
@@ -15,17 +24,35 @@ std::string_view Environment(const char* name) {
   return value == nullptr ? std::string_view() : std::string_view(value);
 }
 
-bool QtWillUseXcb() {
-  const std::string_view platform = Environment("QT_QPA_PLATFORM");
-  if (!platform.empty()) return platform.starts_with("xcb");
-  return Environment("XDG_SESSION_TYPE") != "wayland";
+bool Contains(std::string_view text, std::string_view part) {
+  return text.find(part) != std::string_view::npos;
 }
 
-}  // namespace
+// The platforms Qt tries, in order, as it picks them itself.
+std::vector<std::string> PlatformsToTry() {
+  std::string list(Environment("QT_QPA_PLATFORM"));
+  if (list.empty()) {
+    list = "xcb";
+    const std::string desktops = std::string(Environment("XDG_CURRENT_DESKTOP")) + ":" +
+                                 std::string(Environment("XDG_SESSION_DESKTOP"));
+    if (Environment("XDG_SESSION_TYPE") == "wayland" && !Contains(desktops, "GNOME") &&
+        !Contains(desktops, "gnome")) {
+      list = "wayland;xcb";
+    }
+  }
+  std::vector<std::string> platforms;
+  std::size_t start = 0;
+  while (start <= list.size()) {
+    const std::size_t end = std::min(list.find(';', start), list.size());
+    const std::string entry = list.substr(start, end - start);
+    if (!entry.empty()) platforms.push_back(entry.substr(0, entry.find(':')));
+    start = end + 1;
+  }
+  return platforms;
+}
 
-std::string UnreachableDisplay() {
+std::string XcbFailure() {
 #ifdef VISTRAMA_X11
-  if (!QtWillUseXcb()) return "";
   xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
   const bool reached = xcb_connection_has_error(connection) == 0;
   xcb_disconnect(connection);
@@ -36,6 +63,69 @@ std::string UnreachableDisplay() {
 #else
   return "";
 #endif
+}
+
+bool WaylandPluginInstalled(const std::string& platform) {
+  const QString file = QStringLiteral("platforms/libq%1.so").arg(QString::fromStdString(platform));
+  QStringList folders =
+      QString::fromLocal8Bit(qgetenv("QT_PLUGIN_PATH")).split(u':', Qt::SkipEmptyParts);
+  folders << QLibraryInfo::path(QLibraryInfo::PluginsPath);
+  for (const QString& folder : folders) {
+    if (QDir(folder).exists(file)) return true;
+  }
+  return platform == "wayland" && WaylandPluginInstalled("wayland-generic");
+}
+
+// The compositor's socket, as libwayland-client finds it: WAYLAND_DISPLAY (wayland-0
+// when unset), absolute or in XDG_RUNTIME_DIR.
+std::string WaylandSocket() {
+  std::string name(Environment("WAYLAND_DISPLAY"));
+  if (name.empty()) name = "wayland-0";
+  const std::string_view runtime = Environment("XDG_RUNTIME_DIR");
+  if (name.front() == '/' || runtime.empty()) return name;
+  return std::string(runtime) + "/" + name;
+}
+
+std::string WaylandFailure(const std::string& platform) {
+  if (!WaylandPluginInstalled(platform)) {
+    return "Qt's Wayland platform is not installed (install qt6-wayland, or set "
+           "QT_QPA_PLATFORM=xcb)";
+  }
+  if (!Environment("WAYLAND_SOCKET").empty()) return "";
+  const std::string path = WaylandSocket();
+  if (path.front() != '/') {
+    return "no Wayland compositor can be found (XDG_RUNTIME_DIR is not set)";
+  }
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  bool reached = false;
+  if (path.size() < sizeof(address.sun_path)) {
+    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+    const int socket = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    reached = socket >= 0 &&
+              ::connect(socket, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+    if (socket >= 0) ::close(socket);
+  }
+  return reached ? "" : "no Wayland compositor answers at " + path;
+}
+
+}  // namespace
+
+std::string UnreachableDisplay() {
+  std::string why;
+  for (const std::string& platform : PlatformsToTry()) {
+    std::string failure;
+    if (platform == "xcb") {
+      failure = XcbFailure();
+    } else if (platform.starts_with("wayland")) {
+      failure = WaylandFailure(platform);
+    } else {
+      return "";
+    }
+    if (failure.empty()) return "";
+    why += (why.empty() ? "" : ", and ") + failure;
+  }
+  return why;
 }
 
 }  // namespace vistrama

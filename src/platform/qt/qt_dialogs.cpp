@@ -4,7 +4,9 @@
 #include <QLabel>
 #include <QTimer>
 
+#include "platform/qt/box_placement.h"
 #include "platform/qt/copyable_message_box.h"
+#include "platform/qt/escape_release.h"
 #include "platform/standard_error.h"
 
 namespace vistrama {
@@ -55,7 +57,11 @@ std::int32_t QtDialogs::MsgBox(const std::string& text, std::int32_t style,
                                const std::string& title) {
   QWidget* parent = Parent();
   CopyableMessageBox box(IconOf(style), Text(title), Text(text), parent);
-  box.exec();
+  PlaceOverShow(box, owner_);
+  {
+    const EscapeClosesOnRelease escape(box, parent);
+    box.exec();
+  }
   GiveKeyboardBack(parent);
   return kMsgBoxResultOk;
 }
@@ -72,6 +78,8 @@ std::string QtDialogs::InputBox(const std::string& prompt, const std::string& ti
   dialog.setOkButtonText(QStringLiteral("確定"));
   dialog.setCancelButtonText(QStringLiteral("取消"));
   ShowPromptAsPlainText(dialog);
+  PlaceOverShow(dialog, owner_);
+  const EscapeClosesOnRelease escape(dialog, parent);
   // Without a window manager nobody gives a new window the keyboard; ask for it.
   QTimer::singleShot(0, &dialog, [&dialog] { dialog.activateWindow(); });
   const bool accepted = dialog.exec() == QDialog::Accepted;

@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <QTextDocument>
 #include <QWindow>
+#include <cmath>
 #include <utility>
 
 #include "platform/pictures/fit.h"
@@ -21,6 +22,14 @@ constexpr float kDesignHeight = 372;
 QRect Scaled(QRect rect, double factor) {
   return QRect(WholePixels(rect.x() * factor), WholePixels(rect.y() * factor),
                WholePixels(rect.width() * factor), WholePixels(rect.height() * factor));
+}
+
+QRect Enclosing(QRect device, double ratio) {
+  const QPoint topLeft(static_cast<int>(std::floor(device.x() / ratio)),
+                       static_cast<int>(std::floor(device.y() / ratio)));
+  const QPoint end(static_cast<int>(std::ceil((device.x() + device.width()) / ratio)),
+                   static_cast<int>(std::ceil((device.y() + device.height()) / ratio)));
+  return QRect(topLeft, QSize(end.x() - topLeft.x(), end.y() - topLeft.y()));
 }
 
 }  // namespace
@@ -80,8 +89,11 @@ QRect QtImageControl::DeviceRect() const {
                ToQt(DeviceSize(width_, height_, screen)));
 }
 
+// A widget stands on whole logical pixels, which at a fractional scale factor need not
+// fall on whole device pixels: the control covers the logical pixels that hold its device
+// rectangle, and paints the picture at that rectangle's own device pixels.
 void QtImageControl::Place() {
-  setGeometry(Scaled(DeviceRect(), 1.0 / devicePixelRatioF()));
+  setGeometry(Enclosing(DeviceRect(), devicePixelRatioF()));
 }
 
 double QtImageControl::TwipsPerLogicalPixel() const {
@@ -93,15 +105,21 @@ QSize QtImageControl::DrawnSize() const {
   return QSize(picture_->PixelsWide(), picture_->PixelsHigh());
 }
 
-// The part of the drawn picture that can be seen: inside the control and inside the
-// window, in device pixels from the control's top-left corner.
+// The part of the drawn picture that can be seen, inside the window, in device pixels
+// from the picture's top-left corner.
 QRect QtImageControl::VisiblePart(QSize drawnSize) const {
-  const double ratio = devicePixelRatioF();
-  QRect visible = QRect(QPoint(0, 0), drawnSize) & Scaled(rect(), ratio);
+  QRect visible(QPoint(0, 0), drawnSize);
   if (parentWidget() != nullptr) {
-    visible &= Scaled(parentWidget()->rect().translated(-pos()), ratio);
+    visible &=
+        Scaled(parentWidget()->rect(), devicePixelRatioF()).translated(-DeviceRect().topLeft());
   }
   return visible;
+}
+
+// Where the picture's top-left device pixel lies, in the control's logical pixels.
+QPointF QtImageControl::PictureOrigin() const {
+  const double ratio = devicePixelRatioF();
+  return QPointF(DeviceRect().topLeft()) / ratio - QPointF(pos());
 }
 
 void QtImageControl::paintEvent(QPaintEvent*) {
@@ -111,16 +129,19 @@ void QtImageControl::paintEvent(QPaintEvent*) {
   const QRect visible = VisiblePart(drawnSize);
   if (visible.isEmpty()) return;
   const double ratio = devicePixelRatioF();
+  const QPointF origin = PictureOrigin();
   QPainter painter(this);
   if (picture->Pixels().size() == drawnSize) {
     scaled_ = ScaledPart{};
-    painter.drawImage(QRectF(QPointF(visible.topLeft()) / ratio, QSizeF(visible.size()) / ratio),
-                      picture->Pixels(), visible);
+    painter.drawImage(
+        QRectF(origin + QPointF(visible.topLeft()) / ratio, QSizeF(visible.size()) / ratio),
+        picture->Pixels(), visible);
     return;
   }
   const ScaledPart& part = Rescaled(*picture, drawnSize, visible);
-  painter.drawImage(QRectF(QPointF(part.offset) / ratio, QSizeF(part.pixels.size()) / ratio),
-                    part.pixels, part.pixels.rect());
+  painter.drawImage(
+      QRectF(origin + QPointF(part.offset) / ratio, QSizeF(part.pixels.size()) / ratio),
+      part.pixels, part.pixels.rect());
 }
 
 // Scales smoothly the whole picture when all of it shows, else only the part that shows.

@@ -59,6 +59,7 @@ class QtImageControl final : public QWidget, public PlacedInTwips<ImageControl> 
   void Place() override;
   QSize DrawnSize() const;
   QRect VisiblePart(QSize drawnSize) const;
+  QPointF PictureOrigin() const;
   const ScaledPart& Rescaled(const QtPicture& picture, QSize drawnSize, QRect visible);
   void PaintNowIfOnScreen();
   double TwipsPerLogicalPixel() const;

@@ -10,6 +10,7 @@
 
 #include "platform/pictures/fit.h"
 #include "platform/qt/key_repeat.h"
+#include "platform/qt/keyboard_return.h"
 #include "platform/qt/program_icon.h"
 #include "platform/qt/taskbar_hint.h"
 #include "platform/qt/virtual_keys.h"
@@ -27,7 +28,7 @@ constexpr std::int32_t kSystemButtonFace = static_cast<std::int32_t>(0x8000000F)
 }  // namespace
 
 QtMainWindow::QtMainWindow(EventDispatch& dispatch, const Screen& screen)
-    : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint),
+    : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
       PlacedInTwips(kDesignWidth, kDesignHeight),
       dispatch_(dispatch),
       screen_(screen),
@@ -39,6 +40,7 @@ QtMainWindow::QtMainWindow(EventDispatch& dispatch, const Screen& screen)
   Place();
   KeepOutOfTaskbar(*this);
   SuppressRepeatedReleases();
+  TakeKeyboardWhenFree(*this);
 }
 
 // Colours are Windows RGB values (red in the low byte); negative values name system
@@ -52,14 +54,24 @@ void QtMainWindow::SetBackColor(std::int32_t rgb) {
   setPalette(colours);
 }
 
+void QtMainWindow::SetMonitor(QScreen* monitor) {
+  monitor_ = monitor;
+  setScreen(monitor);
+  Place();
+}
+
 void QtMainWindow::Place() {
   const double tx = screen_.TwipsPerPixelX() * devicePixelRatioF();
   const double ty = screen_.TwipsPerPixelY() * devicePixelRatioF();
-  setGeometry(WholePixels(left_ / tx), WholePixels(top_ / ty),
+  const QPoint origin = monitor_ != nullptr ? monitor_->geometry().topLeft() : QPoint();
+  setGeometry(origin.x() + WholePixels(left_ / tx), origin.y() + WholePixels(top_ / ty),
               std::max(1, WholePixels(width_ / tx)), std::max(1, WholePixels(height_ / ty)));
 }
 
+// A window manager puts a full-screen window on the monitor that holds it, and without
+// one Qt sizes it to that monitor: both need the window on the show's monitor first.
 void QtMainWindow::ShowOverScreen() {
+  if (monitor_ != nullptr && windowHandle() != nullptr) windowHandle()->setScreen(monitor_);
   showFullScreen();
   raise();
   activateWindow();

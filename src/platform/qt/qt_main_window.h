@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QPointer>
+#include <QScreen>
 #include <QWidget>
 #include <functional>
 
@@ -9,16 +11,20 @@
 
 namespace vistrama {
 
-// The show's one window, frmMain: frameless, titled "Form1", kept out of the taskbar,
-// with the program's icon. It is created hidden; the handlers place it in twips and set
-// its colour, and ShowOverScreen shows it over the whole screen once the load event has
-// run. It hands its key releases, mouse releases and double-clicks to the handlers.
+// The show's one window, frmMain: frameless, titled "Form1", kept out of the taskbar and
+// above other windows, with the program's icon. It is created hidden; the handlers place
+// it in twips, from the top-left corner of its monitor, and set its colour, and
+// ShowOverScreen shows it over the whole monitor once the load event has run. It hands
+// its key releases, mouse releases and double-clicks to the handlers.
 class QtMainWindow final : public QWidget, public PlacedInTwips<FormWindow> {
  public:
   QtMainWindow(EventDispatch& dispatch, const Screen& screen);
 
   std::int32_t BackColor() const override { return backColor_; }
   void SetBackColor(std::int32_t rgb) override;
+
+  // The monitor the window stands on; until one is set, the display's own.
+  void SetMonitor(QScreen* monitor);
 
   // Shows the window full-screen, in front, with the keyboard.
   void ShowOverScreen();
@@ -41,6 +47,7 @@ class QtMainWindow final : public QWidget, public PlacedInTwips<FormWindow> {
   const Screen& screen_;
   std::int32_t backColor_;
   std::function<void()> firstOnScreen_;
+  QPointer<QScreen> monitor_;
 };
 
 }  // namespace vistrama

@@ -1,45 +1,50 @@
 #include "platform/qt/qt_screen.h"
 
 #include <QGuiApplication>
-#include <QScreen>
 #include <cmath>
+
+#include "platform/qt/show_screen.h"
 
 namespace vistrama {
 namespace {
 
 constexpr double kTwipsPerLogicalPixel = 15.0;
 
-const QScreen& PrimaryScreen() {
-  return *QGuiApplication::primaryScreen();
+float TwipsPerDevicePixel(const QScreen& monitor) {
+  return static_cast<float>(kTwipsPerLogicalPixel / monitor.devicePixelRatio());
 }
 
-float TwipsPerDevicePixel() {
-  return static_cast<float>(kTwipsPerLogicalPixel / PrimaryScreen().devicePixelRatio());
-}
-
-// A side of the screen in device pixels, whole as the display has them.
-double DevicePixels(int logicalPixels) {
-  return std::round(logicalPixels * PrimaryScreen().devicePixelRatio());
+// A side of the monitor in device pixels, whole as the display has them.
+double DevicePixels(const QScreen& monitor, int logicalPixels) {
+  return std::round(logicalPixels * monitor.devicePixelRatio());
 }
 
 }  // namespace
 
+QtScreen::QtScreen() : monitor_(ShowScreen()) {}
+
+QScreen& QtScreen::Monitor() const {
+  return monitor_ != nullptr ? *monitor_ : *QGuiApplication::primaryScreen();
+}
+
 float QtScreen::Width() const {
-  return static_cast<float>(DevicePixels(PrimaryScreen().geometry().width()) *
-                            TwipsPerDevicePixel());
+  const QScreen& monitor = Monitor();
+  return static_cast<float>(DevicePixels(monitor, monitor.geometry().width()) *
+                            TwipsPerDevicePixel(monitor));
 }
 
 float QtScreen::Height() const {
-  return static_cast<float>(DevicePixels(PrimaryScreen().geometry().height()) *
-                            TwipsPerDevicePixel());
+  const QScreen& monitor = Monitor();
+  return static_cast<float>(DevicePixels(monitor, monitor.geometry().height()) *
+                            TwipsPerDevicePixel(monitor));
 }
 
 float QtScreen::TwipsPerPixelX() const {
-  return TwipsPerDevicePixel();
+  return TwipsPerDevicePixel(Monitor());
 }
 
 float QtScreen::TwipsPerPixelY() const {
-  return TwipsPerDevicePixel();
+  return TwipsPerDevicePixel(Monitor());
 }
 
 }  // namespace vistrama
