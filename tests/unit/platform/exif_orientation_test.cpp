@@ -35,8 +35,10 @@ struct Entry {
 // TIFF header.
 Bytes Segment(bool bigEndian, const std::vector<Entry>& entries, std::uint32_t gap = 0) {
   Bytes out{'E', 'x', 'i', 'f', 0, 0};
-  const std::string order = bigEndian ? std::string("MM\0*", 4) : std::string("II*\0", 4);
-  out.insert(out.end(), order.begin(), order.end());
+  // Byte by byte: GCC 12 takes a range insert of the fixed-size vector for an overflow.
+  for (const unsigned char byte : bigEndian ? Bytes{'M', 'M', 0, '*'} : Bytes{'I', 'I', '*', 0}) {
+    out.push_back(byte);
+  }
   Put32(out, 8 + gap, bigEndian);
   out.resize(out.size() + gap, 0);
   Put16(out, static_cast<unsigned>(entries.size()), bigEndian);
