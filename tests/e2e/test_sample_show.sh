@@ -11,7 +11,7 @@ e2e_setup_program
 e2e_start_show "$sample"
 e2e_wait_show_window
 # The sample show moves on by itself; the views are taken on its first picture.
-e2e_key s
+e2e_key Pause
 
 # Saves the screen as NAME.png in the screenshots' folder, in 256 colours and without
 # the times that would make every refresh a change.
@@ -36,10 +36,11 @@ tooltip_window() {
 
 # The pointer rests on the picture, moved a little now and then, until the tooltip shows.
 tooltip=
-for ((i = 0; i < 60 && -z "$tooltip"; i++)); do
+for ((i = 0; i < 60; i++)); do
   ((i % 10 == 0)) && xdotool mousemove 400 $((300 + i / 10))
   sleep 0.25
   tooltip=$(tooltip_window)
+  [[ -z "$tooltip" ]] || break
 done
 [[ -n "$tooltip" ]] || e2e_fail "no caption showed over the sample show's first picture"
 e2e_expect_running "the sample show ended on its first picture"
