@@ -123,7 +123,7 @@ install_plan() {
     [ -n "$uris" ]; then
     count=$(grep -c "^'" <<<"$uris")
     bytes=$(awk '/^'"'"'/ { sum += $3 } END { printf "%d", sum }' <<<"$uris")
-    say "will install ${missing[*]}: $count packages with what they need, $((bytes / 1048576)) MiB to download"
+    say "will install ${missing[*]}: $count packages with what they need, $(awk -v b="$bytes" 'BEGIN { printf "%.1f", b / 1048576 }') MiB to download"
   else
     say "will install ${missing[*]} and what they need (sizes once the package lists are fetched)"
   fi
