@@ -99,7 +99,8 @@ ensure_packages() {
     say "apt-get update failed; see $log"
     return 1
   fi
-  total=$(apt-get -s install --no-install-recommends "${missing[@]}" 2>/dev/null | grep -c '^Inst ')
+  total=$(apt-get -s install --no-install-recommends "${missing[@]}" 2>/dev/null |
+    grep -c '^Inst ' || true)
   # sudo closes descriptors beyond the standard three, so the status lines share stdout.
   status=0
   { as_root apt-get install -y --no-install-recommends -o APT::Status-Fd=1 \
