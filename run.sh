@@ -8,17 +8,14 @@ if ! has_display; then
   say "no display: start it from a graphical session (DISPLAY or WAYLAND_DISPLAY is not set)"
   exit 1
 fi
+export VISTRAMA_LOG=$VISTRAMA_BUILD/logs/run.log
+mkdir -p "$(dirname "$VISTRAMA_LOG")"
+: >"$VISTRAMA_LOG"
 ensure_packages "${BUILD_PACKAGES[@]}"
 ensure_chinese_font
-# Only the program and its sample show: the tests are test.sh's business.
-log=$VISTRAMA_BUILD/run-build.log
-mkdir -p "$VISTRAMA_BUILD"
-say "building the program into $VISTRAMA_BUILD (the first time takes a few minutes)"
-if ! build_vistrama vistrama >"$log" 2>&1; then
-  tail -n 30 "$log" >&2
-  say "the build failed; the whole log is $log"
-  exit 1
-fi
+# Only the program and its sample show: the tests are test.sh's business. The program's
+# objects are the ones test.sh builds too, so neither command redoes the other's work.
+build_vistrama vistrama
 
 # A relative path that names a file from here is handed over as an absolute path; the
 # program itself takes relative paths from its own folder.

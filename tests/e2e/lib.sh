@@ -5,7 +5,7 @@ set -euo pipefail
 
 : "${VISTRAMA_BIN:?VISTRAMA_BIN must name the vistrama executable}"
 
-E2E_TMP=$(mktemp -d /tmp/vistrama-e2e.XXXXXX)
+E2E_TMP=$(mktemp -d "${TMPDIR:-/tmp}/vistrama-e2e.XXXXXX")
 E2E_PIDS=()
 SHOW_PID=
 SHOW_STATUS=

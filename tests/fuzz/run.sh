@@ -12,14 +12,8 @@ seconds=${1:-30}
 build=${VISTRAMA_FUZZ_BUILD:-$VISTRAMA_ROOT/build-fuzz}
 here=$VISTRAMA_ROOT/tests/fuzz
 
-ensure_packages "${BUILD_PACKAGES[@]}" clang-14 libclang-rt-14-dev
-
-if [ ! -f "$build/CMakeCache.txt" ]; then
-  CC=clang-14 CXX=clang++-14 cmake -S "$VISTRAMA_ROOT" -B "$build" -G "Unix Makefiles" \
-    -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVISTRAMA_FUZZ=ON -DVISTRAMA_BENCH=OFF \
-    -DVISTRAMA_WERROR=ON >/dev/null
-fi
-cmake --build "$build" -j "$(nproc)" --target index_loader_fuzzer picture_loader_fuzzer
+ensure_packages "${BUILD_PACKAGES[@]}" "${SANITIZE_PACKAGES[@]}"
+VISTRAMA_LOG=$build/logs/build.log build_preset fuzz "$build" index_loader_fuzzer picture_loader_fuzzer
 
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 export QT_QPA_PLATFORM=offscreen

@@ -126,6 +126,9 @@ inline ChildDecode DecodedInChild(PictureDecoder decode, const QByteArray& bytes
   EXPECT_TRUE(file.open());
   file.write(bytes);
   file.flush();
+  // Qt names a temporary file only when its name is first asked for; asked for in the
+  // child alone, the parent would not know the name and would leave the file behind.
+  const QString path = file.fileName();
   int channel[2];
   EXPECT_EQ(::pipe(channel), 0);
   const pid_t child = ::fork();
@@ -134,7 +137,7 @@ inline ChildDecode DecodedInChild(PictureDecoder decode, const QByteArray& bytes
     std::ofstream("/proc/self/clear_refs") << "5";
     ChildDecode outcome;
     const auto start = std::chrono::steady_clock::now();
-    QFile reading(file.fileName());
+    QFile reading(path);
     reading.open(QIODevice::ReadOnly);
     outcome.failure = FailureNumberOf([&] {
       const auto picture =

@@ -16,6 +16,28 @@ if [ "$(id -u)" -ne 0 ]; then
   exit 0
 fi
 
+# What the throw-away root needs, tried on a small overlay first: a mount namespace of its
+# own (unshare fails where / is no mount point, as in a plain chroot) and overlayfs on a
+# tmpfs.
+throwaway_root_problem() {
+  local probe outcome
+  [ -d /dev/shm ] && [ -w /dev/shm ] || {
+    echo "no writable /dev/shm for the overlay's upper layer"
+    return
+  }
+  probe=$(mktemp -d /dev/shm/vistrama-package-probe.XXXXXX)
+  mkdir "$probe/lower" "$probe/upper" "$probe/work" "$probe/root"
+  outcome=$(unshare --mount --propagation private mount -t overlay overlay \
+    -o "lowerdir=$probe/lower,upperdir=$probe/upper,workdir=$probe/work" "$probe/root" 2>&1) ||
+    printf '%s\n' "${outcome:-unshare and an overlay mount failed}" | head -n 1
+  rm -rf "$probe"
+}
+problem=$(throwaway_root_problem)
+if [ -n "$problem" ]; then
+  echo "SKIP: no throw-away root here: $problem"
+  exit 0
+fi
+
 started=$(date +%s)
 say "package: building"
 build_vistrama >/dev/null

@@ -8,7 +8,7 @@ source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/setup.sh"
 
 build=${VISTRAMA_ASAN_BUILD:-$VISTRAMA_ROOT/build-asan}
 
-ensure_packages "${BUILD_PACKAGES[@]}" clang-14 libclang-rt-14-dev
+ensure_packages "${BUILD_PACKAGES[@]}" "${SANITIZE_PACKAGES[@]}"
 
 # The test executables run while they are built (their tests are listed then), so the
 # sanitizers' settings hold for the build too.
@@ -16,11 +16,7 @@ export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:strict_string_checks=1:detec
 export LSAN_OPTIONS=print_suppressions=0
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 
-if [ ! -f "$build/CMakeCache.txt" ]; then
-  # clang here, so that the whole project is also built by a second compiler.
-  CC=clang-14 CXX=clang++-14 cmake -S "$VISTRAMA_ROOT" -B "$build" -G "Unix Makefiles" \
-    -DCMAKE_BUILD_TYPE=Debug -DVISTRAMA_SANITIZE=ON -DVISTRAMA_BENCH=OFF \
-    -DVISTRAMA_WERROR=ON >/dev/null
-fi
-cmake --build "$build" -j "$(nproc)"
-ctest --test-dir "$build" -LE e2e --output-on-failure -j "$(nproc)" "$@"
+# clang here (the asan preset), so that the whole project is also built by a second compiler.
+VISTRAMA_LOG=$build/logs/build.log build_preset asan "$build"
+cd "$VISTRAMA_ROOT"
+ctest --preset asan --test-dir "$build" "$@"

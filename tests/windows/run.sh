@@ -16,25 +16,7 @@ here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 root=$(cd "$here/../.." && pwd)
 tests_build=${VISTRAMA_MINGW_BUILD:-$root/build-mingw}
 program_build=${VISTRAMA_WINDOWS_BUILD:-$root/build-windows}
-
-install_missing() {
-  local packages=()
-  command -v x86_64-w64-mingw32-g++-posix >/dev/null || packages+=(g++-mingw-w64-x86-64-posix)
-  command -v x86_64-w64-mingw32-windres >/dev/null || packages+=(binutils-mingw-w64-x86-64)
-  command -v wine >/dev/null || packages+=(wine wine64)
-  command -v makensis >/dev/null || packages+=(nsis)
-  command -v cmake >/dev/null || packages+=(cmake make)
-  command -v python3 >/dev/null || packages+=(python3)
-  command -v Xvfb >/dev/null || packages+=(xvfb)
-  command -v xdotool >/dev/null || packages+=(xdotool)
-  command -v xwininfo >/dev/null || packages+=(x11-utils)
-  [ -x /usr/bin/import ] || packages+=(imagemagick)
-  command -v localedef >/dev/null && [ -d /usr/share/i18n/locales ] || packages+=(locales)
-  [ ${#packages[@]} -eq 0 ] && return
-  echo "installing ${packages[*]}"
-  apt-get update -q
-  DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${packages[@]}"
-}
+source "$root/scripts/setup.sh"
 
 # Wine takes its ANSI code page from the locale: zh_TW gives 950, in which the file
 # type's description has the byte count that Windows gives it in Taiwan, and Chinese
@@ -52,14 +34,15 @@ choose_locale() {
 }
 
 build() {
-  local launcher=()
-  command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
-  cmake -S "$root" -B "$program_build" -G "Unix Makefiles" "${launcher[@]}" \
-    -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64.cmake" -DCMAKE_BUILD_TYPE=Release >/dev/null
-  cmake --build "$program_build" -j2
+  local launcher
+  mapfile -t launcher < <(compiler_launcher)
+  VISTRAMA_LOG=$program_build/logs/build.log build_preset windows "$program_build"
   cmake -S "$here" -B "$tests_build" -G "Unix Makefiles" "${launcher[@]}" \
     -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64.cmake" -DCMAKE_BUILD_TYPE=Release >/dev/null
-  cmake --build "$tests_build" -j2
+  cmake --build "$tests_build" -j2 >"$tests_build/build.log" 2>&1 || {
+    cat "$tests_build/build.log"
+    return 1
+  }
 }
 
 xvfb_pid=
@@ -99,7 +82,7 @@ prepare_prefix() {
 
 quiet_wine() { "$@" 2> >(grep -v -e wine32 -e multiarch -e 'i386' >&2); }
 
-install_missing
+ensure_packages "${WINDOWS_TEST_PACKAGES[@]}"
 choose_locale
 build
 
