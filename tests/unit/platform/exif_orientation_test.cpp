@@ -4,7 +4,6 @@
 
 #include <cstdint>
 #include <optional>
-#include <string>
 #include <vector>
 
 namespace vistrama {
@@ -34,9 +33,8 @@ struct Entry {
 // An APP1 payload whose first directory holds `entries`, starting `gap` bytes after the
 // TIFF header.
 Bytes Segment(bool bigEndian, const std::vector<Entry>& entries, std::uint32_t gap = 0) {
-  Bytes out{'E', 'x', 'i', 'f', 0, 0};
-  const std::string order = bigEndian ? std::string("MM\0*", 4) : std::string("II*\0", 4);
-  out.insert(out.end(), order.begin(), order.end());
+  Bytes out = bigEndian ? Bytes{'E', 'x', 'i', 'f', 0, 0, 'M', 'M', 0, '*'}
+                        : Bytes{'E', 'x', 'i', 'f', 0, 0, 'I', 'I', '*', 0};
   Put32(out, 8 + gap, bigEndian);
   out.resize(out.size() + gap, 0);
   Put16(out, static_cast<unsigned>(entries.size()), bigEndian);
