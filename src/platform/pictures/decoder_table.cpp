@@ -3,7 +3,9 @@
 #include <array>
 #include <string_view>
 
+#include "platform/pictures/bmp_decoder.h"
 #include "platform/pictures/gif_decoder.h"
+#include "platform/pictures/ico_decoder.h"
 #include "platform/pictures/jpeg_decoder.h"
 #include "platform/pictures/png_decoder.h"
 #include "platform/pictures/tiff_decoder.h"
@@ -21,7 +23,8 @@ struct DecoderEntry {
 constexpr std::array kDecoders{
     DecoderEntry{"jpeg", DecodeJpeg}, DecoderEntry{"png", DecodePng},
     DecoderEntry{"webp", DecodeWebp}, DecoderEntry{"tiff", DecodeTiff},
-    DecoderEntry{"gif", DecodeGif},
+    DecoderEntry{"gif", DecodeGif},   DecoderEntry{"bmp", DecodeBmp},
+    DecoderEntry{"ico", DecodeIco},
 };
 
 }  // namespace

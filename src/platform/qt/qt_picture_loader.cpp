@@ -40,8 +40,11 @@ void RequirePlausibleSize(QSize size) {
 // fitted to the screen's width) is decoded whole and scaled up once.
 class PictureReading {
  public:
+  // JPEG's decoder reads the orientation itself: Qt's JPEG reader keeps every marker
+  // segment of the file to find it.
   PictureReading(QIODevice& file, QByteArray format, const ScreenTwips& screen)
       : file_(file), format_(std::move(format)), screen_(screen) {
+    if (format_ == "jpeg") return;
     QImageReader reader(&file_, format_);
     reader.setDecideFormatFromContent(format_.isEmpty());
     transformation_ = reader.transformation();
@@ -55,6 +58,7 @@ class PictureReading {
         return StoredDecodeSize(Turned(stored, turned())).boundedTo(stored);
       };
       if (std::optional<DecodedPicture> decoded = decode(file_, decodeSizeFor)) {
+        if (decoded->orientation) transformation_ = TransformationOf(*decoded->orientation);
         return Finish(std::move(decoded->pixels), Turned(decoded->stored, turned()));
       }
     }
@@ -93,7 +97,7 @@ class PictureReading {
   QIODevice& file_;
   QByteArray format_;
   const ScreenTwips& screen_;
-  QImageIOHandler::Transformations transformation_;
+  QImageIOHandler::Transformations transformation_ = QImageIOHandler::TransformationNone;
 };
 
 std::shared_ptr<const QtPicture> LoadFromHost(const std::string& hostPath,
