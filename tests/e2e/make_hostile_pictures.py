@@ -24,6 +24,17 @@ def png(width, height, rows):
             png_chunk(b"IDAT", zlib.compress(rows)) + png_chunk(b"IEND", b""))
 
 
+def plain_png(width, height):
+    # A black picture whose rows are compressed one by one: no copy of the whole picture
+    # is made.
+    row = b"\0" * (width * 3 + 1)
+    deflate = zlib.compressobj(1)
+    data = b"".join(deflate.compress(row) for _ in range(height)) + deflate.flush()
+    header = struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0)
+    return (b"\x89PNG\r\n\x1a\n" + png_chunk(b"IHDR", header) + png_chunk(b"IDAT", data) +
+            png_chunk(b"IEND", b""))
+
+
 def small_png():
     return png(64, 48, b"".join(b"\0" + b"\xff\x00\x00" * 64 for _ in range(48)))
 
@@ -144,7 +155,7 @@ write("marker_flood.jpg", jpeg_with_markers(2000, 60000))
 cases.append(("marker_flood.jpg", 0))
 write("claiming.bmp", bmp_claiming(7000, 6800, 1024))
 cases.append(("claiming.bmp", 481))
-write("large_png_inside.ico", ico_wrapping(png(7000, 6800, b"\0" * (7000 * 3 + 1) * 6800), 0))
+write("large_png_inside.ico", ico_wrapping(plain_png(7000, 6800), 0))
 cases.append(("large_png_inside.ico", 0))
 os.symlink("loop.jpg", os.path.join(folder, "loop.jpg"))
 cases.append(("loop.jpg", 76))
