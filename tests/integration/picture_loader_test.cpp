@@ -521,8 +521,9 @@ QByteArray PngWithTextFlood(const char* type, int count, int inflated) {
          png.mid(afterHeader);
 }
 
-// The marked JPEG of 64 x 48, turned by its Exif segment, between `around` APP1 segments
-// of 60 KB on either side, written straight to the file.
+// The marked JPEG of 64 x 48, turned by its Exif segment, after `around` XMP segments of
+// 60 KB and before as many Exif segments of that size that leave it as stored, written
+// straight to the file.
 std::string WriteMarkerFlood(PictureLoaderTest& t, int around);
 
 struct SideDataCase {
@@ -576,17 +577,18 @@ INSTANTIATE_TEST_SUITE_P(
 
 std::string WriteMarkerFlood(PictureLoaderTest& t, int around) {
   const QByteArray turned = WithOrientation(Encoded(Marked({64, 48}), "jpeg"), 6);
-  const QByteArray other =
-      Segment(0xE1, QByteArray("http://ns.adobe.com/xap/1.0/\0").leftJustified(60000 - 2, ' '));
+  const qsizetype exifEnd =
+      4 + ((static_cast<std::uint8_t>(turned[4]) << 8) | static_cast<std::uint8_t>(turned[5]));
+  const QByteArray xmp =
+      Segment(0xE1, QByteArray("http://ns.adobe.com/xap/1.0/\0", 29).leftJustified(60000 - 2, ' '));
+  const QByteArray upright = WithOrientation(QByteArray("\xFF\xD8", 2), 1);
+  const QByteArray exif = Segment(0xE1, upright.mid(6).leftJustified(60000 - 2, ' '));
   const std::string path = t.Write("flood.jpg", turned.left(2));
   QFile file(t.folder.filePath("flood.jpg"));
   EXPECT_TRUE(file.open(QIODevice::Append));
-  for (int i = 0; i < around; ++i) file.write(other);
-  const qsizetype exifEnd =
-      2 + 4 + ((static_cast<std::uint8_t>(turned[4]) << 8) | static_cast<std::uint8_t>(turned[5])) -
-      2;
+  for (int i = 0; i < around; ++i) file.write(xmp);
   file.write(turned.mid(2, exifEnd - 2));
-  for (int i = 0; i < around; ++i) file.write(other);
+  for (int i = 0; i < around; ++i) file.write(exif);
   file.write(turned.mid(exifEnd));
   return path;
 }

@@ -129,22 +129,33 @@ unsigned NextByte(j_decompress_ptr info) {
 }
 
 // Every APP1 segment passes through here instead of libjpeg's own skipping. Only the
-// first one that is Exif is kept, and of it at most kExifSegmentKept bytes: a file of
-// thousands of segments costs the time to read past them and no memory.
+// first one that is Exif is kept, and of it at most kExifSegmentKept bytes; any other is
+// told by its first bytes and skipped. A file of thousands of segments costs the time to
+// read past them and no memory.
 boolean KeepFirstExif(j_decompress_ptr info) {
+  static constexpr char kExifHeader[] = "Exif\0";
+  static constexpr size_t kExifHeaderBytes = sizeof kExifHeader;
   auto* kept = static_cast<ExifKept*>(info->client_data);
   const unsigned high = NextByte(info);
-  const long length = static_cast<long>((high << 8) | NextByte(info)) - 2;
-  long taken = 0;
-  if (!kept->found && length > 0) {
-    const long wanted = std::min(length, static_cast<long>(kExifSegmentKept));
-    kept->bytes.resize(static_cast<size_t>(wanted));
-    for (; taken < wanted; ++taken)
-      kept->bytes[static_cast<size_t>(taken)] = static_cast<unsigned char>(NextByte(info));
-    kept->found = wanted >= 6 && std::memcmp(kept->bytes.data(), "Exif\0\0", 6) == 0;
-    if (!kept->found) kept->bytes.clear();
+  long left = static_cast<long>((high << 8) | NextByte(info)) - 2;
+  if (!kept->found) {
+    std::vector<unsigned char>& bytes = kept->bytes;
+    bytes.clear();
+    const auto wanted =
+        static_cast<size_t>(std::clamp(left, 0L, static_cast<long>(kExifSegmentKept)));
+    while (bytes.size() < wanted) {
+      bytes.push_back(static_cast<unsigned char>(NextByte(info)));
+      --left;
+      if (bytes.size() == kExifHeaderBytes &&
+          std::memcmp(bytes.data(), kExifHeader, kExifHeaderBytes) != 0) {
+        break;
+      }
+    }
+    kept->found = bytes.size() >= kExifHeaderBytes &&
+                  std::memcmp(bytes.data(), kExifHeader, kExifHeaderBytes) == 0;
+    if (!kept->found) bytes.clear();
   }
-  if (length > taken) info->src->skip_input_data(info, length - taken);
+  if (left > 0) info->src->skip_input_data(info, left);
   return TRUE;
 }
 

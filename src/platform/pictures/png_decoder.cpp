@@ -100,9 +100,9 @@ class PngReader {
 
  private:
   // Every chunk but the header, the palette, the transparency and the picture data is
-  // passed over unread: text chunks may
-  // inflate to megabytes each, thousands of them, before libpng reaches the pixels. The
-  // chunk limits stand behind that for whatever libpng would still keep.
+  // passed over, neither kept nor inflated: text chunks may inflate to megabytes each,
+  // thousands of them, before libpng reaches the pixels. The chunk limits stand behind
+  // that for whatever libpng would still keep.
   void IgnoreSideChunks() {
     png_set_keep_unknown_chunks(png_, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
     png_set_chunk_cache_max(png_, kMostKeptChunks);
