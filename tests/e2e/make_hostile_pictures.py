@@ -1,7 +1,8 @@
 """Writes hostile picture files into a folder, one per kind, and prints "name number" for
-each: the failure number the show must report for it."""
+each: the failure number the show must report for it, or 0 when it must show the picture."""
 import os
 import struct
+import subprocess
 import sys
 import zlib
 
@@ -21,6 +22,17 @@ def png(width, height, rows):
     header = struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0)
     return (b"\x89PNG\r\n\x1a\n" + png_chunk(b"IHDR", header) +
             png_chunk(b"IDAT", zlib.compress(rows)) + png_chunk(b"IEND", b""))
+
+
+def plain_png(width, height):
+    # A black picture whose rows are compressed one by one: no copy of the whole picture
+    # is made.
+    row = b"\0" * (width * 3 + 1)
+    deflate = zlib.compressobj(1)
+    data = b"".join(deflate.compress(row) for _ in range(height)) + deflate.flush()
+    header = struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0)
+    return (b"\x89PNG\r\n\x1a\n" + png_chunk(b"IHDR", header) + png_chunk(b"IDAT", data) +
+            png_chunk(b"IEND", b""))
 
 
 def small_png():
@@ -56,6 +68,51 @@ def progressive_jpeg(width, height, scans, components=3, hidden=False):
     return b"\xff\xd8" + headers + b"\x00" * 16 + ac * (scans - 1) + b"\xff\xd9"
 
 
+def png_with_side_chunks(kind, count, inflated):
+    # A small picture behind `count` compressed text chunks that each inflate to
+    # `inflated` bytes: a few KB of file for every chunk.
+    text = zlib.compress(b"\0" * inflated, 9)
+    if kind == b"zTXt":
+        body = b"Comment\0\0" + text
+    else:
+        body = b"Comment\0\1\0\0\0" + text
+    whole = small_png()
+    chunk = png_chunk(kind, body)
+    return whole[:33] + chunk * count + whole[33:]
+
+
+def jpeg_with_markers(count, size):
+    # A small picture whose first APP1 segment is Exif with orientation 6, followed by
+    # `count` more APP1 segments of `size` bytes each.
+    tiff = b"II*\0" + struct.pack("<IH", 8, 1) + struct.pack("<HHIHH", 0x112, 3, 1, 6, 0)
+    tiff += struct.pack("<I", 0)
+    exif = b"\xff\xe1" + struct.pack(">H", 2 + 6 + len(tiff)) + b"Exif\0\0" + tiff
+    filler = b"\xff\xe1" + struct.pack(">H", size) + b"http://ns.adobe.com/xap/1.0/\0"
+    filler += b" " * (size - len(filler) + 2)
+    photo = small_jpeg()
+    return photo[:2] + exif + filler * count + photo[2:]
+
+
+def small_jpeg():
+    convert = os.environ.get("E2E_CONVERT", "convert")
+    return subprocess.run([convert, "-size", "64x48", "xc:red", "JPEG:-"], check=True,
+                          stdout=subprocess.PIPE).stdout
+
+
+def bmp_claiming(width, height, size):
+    # A 24-bit BMP whose header claims `width` x `height` and whose file ends after `size`
+    # bytes.
+    info = struct.pack("<IiiHHIIiiII", 40, width, height, 1, 24, 0, 0, 2835, 2835, 0, 0)
+    head = b"BM" + struct.pack("<IHHI", 14 + 40 + width * height * 3, 0, 0, 14 + 40) + info
+    return (head + b"\x40" * size)[:size]
+
+
+def ico_wrapping(png_bytes, side):
+    entry = struct.pack("<BBBBHHII", side & 0xFF, side & 0xFF, 0, 0, 1, 32, len(png_bytes),
+                        6 + 16)
+    return struct.pack("<HHH", 0, 1, 1) + entry + png_bytes
+
+
 def gif_with_screen(width, height):
     return (b"GIF89a" + struct.pack("<HHBBB", width, height, 0, 0, 0) +
             b"\x2c" + struct.pack("<HHHHB", 0, 0, 1, 1, 0) + b"\x02\x02\x44\x01\x00\x3b")
@@ -88,6 +145,18 @@ write("endless_scans.jpg", progressive_jpeg(4000, 3000, 2000))
 cases.append(("endless_scans.jpg", 481))
 write("few_scans_over_many_blocks.jpg", progressive_jpeg(10000, 8000, 20, components=1))
 cases.append(("few_scans_over_many_blocks.jpg", 481))
+# Side data that a decoder would otherwise keep or inflate: the picture shows (0) or is
+# refused, quickly and in little memory either way.
+write("ztxt_flood.png", png_with_side_chunks(b"zTXt", 900, 7900000))
+cases.append(("ztxt_flood.png", 0))
+write("itxt_flood.png", png_with_side_chunks(b"iTXt", 100, 7900000))
+cases.append(("itxt_flood.png", 0))
+write("marker_flood.jpg", jpeg_with_markers(2000, 60000))
+cases.append(("marker_flood.jpg", 0))
+write("claiming.bmp", bmp_claiming(7000, 6800, 1024))
+cases.append(("claiming.bmp", 481))
+write("large_png_inside.ico", ico_wrapping(plain_png(7000, 6800), 0))
+cases.append(("large_png_inside.ico", 0))
 os.symlink("loop.jpg", os.path.join(folder, "loop.jpg"))
 cases.append(("loop.jpg", 76))
 if os.geteuid() != 0:

@@ -1,13 +1,14 @@
 # Hostile picture files reached by every road: as the first picture, by the timer and by
 # a mouse button each gives the standard error message with its number and the program
-# ends; by a key each fails silently and the show goes on. No run crashes, hangs or
+# ends; by a key each fails silently and the show goes on. Those listed with 0 are shown. No run crashes, hangs or
 # grows past 300 MB.
 source "${VISTRAMA_E2E_LIB:?VISTRAMA_E2E_LIB must name tests/e2e/lib.sh}"
 
 e2e_start_x 800x600
 e2e_setup_program
 e2e_make_picture good.png 400 300 '#FF0000' '#FFFFFF'
-mapfile -t cases < <(python3 "$(dirname "$VISTRAMA_E2E_LIB")/make_hostile_pictures.py" "$E2E_PICTURES")
+mapfile -t cases < <(E2E_CONVERT=$E2E_CONVERT python3 \
+  "$(dirname "$VISTRAMA_E2E_LIB")/make_hostile_pictures.py" "$E2E_PICTURES")
 limit_kib=$((300 * 1024))
 
 # The peak resident memory of the running show so far.
@@ -27,8 +28,26 @@ expect_error_box() {
   e2e_expect_exit 1 15
 }
 
+# A file whose side data is hostile but whose picture is sound is shown as the first
+# picture, within the memory limit, and the show goes on.
+expect_shown() {
+  local name=$1
+  e2e_write_index "False,3,False,0," "$name" good.png
+  e2e_start_show
+  e2e_wait_show_window
+  expect_peak_below_limit "$name"
+  e2e_expect_running "$name: the show ended"
+  e2e_key Escape
+  e2e_expect_exit 0
+  e2e_pass "$name: shown"
+}
+
 for entry in "${cases[@]}"; do
   read -r name number <<<"$entry"
+  if ((number == 0)); then
+    expect_shown "$name"
+    continue
+  fi
 
   e2e_write_index "False,3,False,0," "$name" good.png
   e2e_start_show

@@ -119,16 +119,9 @@ struct ChildDecode {
   int high = 0;
 };
 
-// Decodes in a forked child whose peak memory counts from the fork, so that one case's
-// peak is not another's.
-inline ChildDecode DecodedInChild(PictureDecoder decode, const QByteArray& bytes, QSize drawn) {
-  QTemporaryFile file;
-  EXPECT_TRUE(file.open());
-  file.write(bytes);
-  file.flush();
-  // Qt names a temporary file only when its name is first asked for; asked for in the
-  // child alone, the parent would not know the name and would leave the file behind.
-  const QString path = file.fileName();
+// Runs `work` in a forked child whose peak memory counts from the fork, so that one
+// case's peak is not another's; `work` gives the size of the picture it made.
+inline ChildDecode InChild(const std::function<QSize()>& work) {
   int channel[2];
   EXPECT_EQ(::pipe(channel), 0);
   const pid_t child = ::fork();
@@ -137,15 +130,10 @@ inline ChildDecode DecodedInChild(PictureDecoder decode, const QByteArray& bytes
     std::ofstream("/proc/self/clear_refs") << "5";
     ChildDecode outcome;
     const auto start = std::chrono::steady_clock::now();
-    QFile reading(path);
-    reading.open(QIODevice::ReadOnly);
     outcome.failure = FailureNumberOf([&] {
-      const auto picture =
-          decode(reading, [drawn](QSize stored) { return drawn.boundedTo(stored); });
-      if (picture) {
-        outcome.wide = picture->pixels.width();
-        outcome.high = picture->pixels.height();
-      }
+      const QSize size = work();
+      outcome.wide = size.width();
+      outcome.high = size.height();
     });
     outcome.seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -161,6 +149,23 @@ inline ChildDecode DecodedInChild(PictureDecoder decode, const QByteArray& bytes
   ::waitpid(child, &status, 0);
   EXPECT_EQ(read, static_cast<ssize_t>(sizeof outcome)) << "the child ended without an answer";
   return outcome;
+}
+
+// Decodes `bytes`, written to a file, in a child of its own.
+inline ChildDecode DecodedInChild(PictureDecoder decode, const QByteArray& bytes, QSize drawn) {
+  QTemporaryFile file;
+  EXPECT_TRUE(file.open());
+  file.write(bytes);
+  file.flush();
+  // Qt names a temporary file only when its name is first asked for; asked for in the
+  // child alone, the parent would not know the name and would leave the file behind.
+  const QString path = file.fileName();
+  return InChild([&] {
+    QFile reading(path);
+    reading.open(QIODevice::ReadOnly);
+    const auto picture = decode(reading, [drawn](QSize stored) { return drawn.boundedTo(stored); });
+    return picture ? picture->pixels.size() : QSize();
+  });
 }
 
 // A hostile file gives Invalid picture or a picture, without going past about 300 MB.

@@ -333,7 +333,7 @@ INSTANTIATE_TEST_SUITE_P(
         SizeCase{"overflowing_bmp", "bmp", {1000, 900}, kRgb, {800, 720}, kRgb},
         SizeCase{"square_webp", "webp", {700, 700}, kRgb, {800, 800}, kRgb},
         SizeCase{"large_tiff", "tiff", {1600, 1200}, kRgb, {800, 600}, kRgb},
-        SizeCase{"ico", "ico", {64, 48}, kArgb, {64, 48}, kArgb},
+        SizeCase{"ico", "ico", {64, 48}, kArgb, {64, 48}, kRgb},
         SizeCase{"thin_strip_png", "png", {8000, 4}, kRgb, {800, 1}, kRgb},
         SizeCase{"thin_strip_bmp", "bmp", {8000, 4}, kRgb, {800, 1}, kRgb},
         SizeCase{
@@ -501,6 +501,97 @@ TEST_P(PictureOrientationTest, TurnsExifOrientedJpegUpright) {
 INSTANTIATE_TEST_SUITE_P(Screens, PictureOrientationTest,
                          ::testing::Values(OrientationCase{{2000, 2000}, {800, 1200}},
                                            OrientationCase{{800, 600}, {400, 600}}));
+
+// A chunk of a PNG: its length, its type and body, and their checksum.
+QByteArray PngChunk(const char* type, const QByteArray& body) {
+  const QByteArray typed = QByteArray(type) + body;
+  return BigEndian32(static_cast<std::uint32_t>(body.size())) + typed + BigEndian32(Crc32(typed));
+}
+
+// The marked PNG of 64 x 48 with `count` compressed text chunks of a kind after its
+// header, each inflating to `inflated` zero bytes.
+QByteArray PngWithTextFlood(const char* type, int count, int inflated) {
+  const QByteArray png = Encoded(Marked({64, 48}), "png");
+  // qCompress puts the inflated length in front of the zlib stream.
+  const QByteArray text = qCompress(QByteArray(inflated, '\0'), 9).mid(4);
+  const QByteArray fields = std::string(type) == "zTXt" ? QByteArray("Comment\0\0", 9)
+                                                        : QByteArray("Comment\0\1\0\0\0", 12);
+  const qsizetype afterHeader = 8 + 25;
+  return png.left(afterHeader) + PngChunk(type, fields + text).repeated(count) +
+         png.mid(afterHeader);
+}
+
+// The marked JPEG of 64 x 48, turned by its Exif segment, after `around` XMP segments of
+// 60 KB and before as many Exif segments of that size that leave it as stored, written
+// straight to the file.
+std::string WriteMarkerFlood(PictureLoaderTest& t, int around);
+
+struct SideDataCase {
+  const char* name;
+  std::function<std::string(PictureLoaderTest&)> make;
+  QSize natural;
+};
+
+void PrintTo(const SideDataCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class SideDataTest : public PictureLoaderTest,
+                     public ::testing::WithParamInterface<SideDataCase> {};
+
+// What a file carries besides its pixels costs neither memory nor time: the picture comes
+// out in a fraction of what the side data would take to keep or inflate.
+TEST_P(SideDataTest, ShowsThePictureWithinMemory) {
+  const std::string path = GetParam().make(*this);
+  const testing::ChildDecode outcome = testing::InChild([&] {
+    QtPictureLoader loader(kScreen);
+    const auto picture = loader.LoadPicture(path);
+    return QSize(picture->PixelsWide(), picture->PixelsHigh());
+  });
+  std::printf("%s: failure %d, %dx%d, peak %lld MB, %.3f s\n", GetParam().name, outcome.failure,
+              outcome.wide, outcome.high, static_cast<long long>(outcome.peakKb / 1024),
+              outcome.seconds);
+  EXPECT_EQ(outcome.failure, 0);
+  EXPECT_EQ(QSize(outcome.wide, outcome.high), GetParam().natural);
+  EXPECT_LT(outcome.peakKb, 300 * 1024);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, SideDataTest,
+    ::testing::Values(SideDataCase{"png_900_ztxt_chunks_of_7900000_bytes",
+                                   [](auto& t) {
+                                     return t.Write("text.png",
+                                                    PngWithTextFlood("zTXt", 900, 7900000));
+                                   },
+                                   {64, 48}},
+                      SideDataCase{"png_100_itxt_chunks_of_7900000_bytes",
+                                   [](auto& t) {
+                                     return t.Write("text.png",
+                                                    PngWithTextFlood("iTXt", 100, 7900000));
+                                   },
+                                   {64, 48}},
+                      SideDataCase{"jpeg_2000_app1_segments_of_60_kb",
+                                   [](auto& t) { return WriteMarkerFlood(t, 1000); },
+                                   {48, 64}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+std::string WriteMarkerFlood(PictureLoaderTest& t, int around) {
+  const QByteArray turned = WithOrientation(Encoded(Marked({64, 48}), "jpeg"), 6);
+  const qsizetype exifEnd =
+      4 + ((static_cast<std::uint8_t>(turned[4]) << 8) | static_cast<std::uint8_t>(turned[5]));
+  const QByteArray xmp =
+      Segment(0xE1, QByteArray("http://ns.adobe.com/xap/1.0/\0", 29).leftJustified(60000 - 2, ' '));
+  const QByteArray upright = WithOrientation(QByteArray("\xFF\xD8", 2), 1);
+  const QByteArray exif = Segment(0xE1, upright.mid(6).leftJustified(60000 - 2, ' '));
+  const std::string path = t.Write("flood.jpg", turned.left(2));
+  QFile file(t.folder.filePath("flood.jpg"));
+  EXPECT_TRUE(file.open(QIODevice::Append));
+  for (int i = 0; i < around; ++i) file.write(xmp);
+  file.write(turned.mid(2, exifEnd - 2));
+  for (int i = 0; i < around; ++i) file.write(exif);
+  file.write(turned.mid(exifEnd));
+  return path;
+}
 
 TEST_F(PictureLoaderTest, ReadsTheFileAgainAtEveryLoad) {
   const std::string path = Write("changing.png", Encoded(Marked({40, 30}), "png"));

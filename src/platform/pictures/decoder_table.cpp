@@ -3,8 +3,10 @@
 #include <array>
 #include <string_view>
 
+#include "platform/pictures/bmp_decoder.h"
 #include "platform/pictures/gif_decoder.h"
 #include "platform/pictures/heif_decoder.h"
+#include "platform/pictures/ico_decoder.h"
 #include "platform/pictures/jpeg_decoder.h"
 #include "platform/pictures/jxl_decoder.h"
 #include "platform/pictures/png_decoder.h"
@@ -22,14 +24,14 @@ using namespace std::string_view_literals;
 // One row a format, the first that recognises a file takes it.
 constexpr std::array kFormats{
     PictureFormat{"jpeg", [](QByteArrayView h) { return HoldsAt(h, 0, "\xFF\xD8\xFF"sv); },
-                  DecodeJpeg, false},
+                  DecodeJpeg, true},
     PictureFormat{"png", [](QByteArrayView h) { return HoldsAt(h, 0, "\x89PNG\r\n\x1A\n"sv); },
                   DecodePng, false},
     PictureFormat{
         "gif",
         [](QByteArrayView h) { return HoldsAt(h, 0, "GIF87a"sv) || HoldsAt(h, 0, "GIF89a"sv); },
         DecodeGif, false},
-    PictureFormat{"bmp", [](QByteArrayView h) { return HoldsAt(h, 0, "BM"sv); }, nullptr, false},
+    PictureFormat{"bmp", [](QByteArrayView h) { return HoldsAt(h, 0, "BM"sv); }, DecodeBmp, true},
     PictureFormat{
         "webp", [](QByteArrayView h) { return HoldsAt(h, 0, "RIFF"sv) && HoldsAt(h, 8, "WEBP"sv); },
         DecodeWebp, false},
@@ -38,8 +40,8 @@ constexpr std::array kFormats{
         "tiff",
         [](QByteArrayView h) { return HoldsAt(h, 0, "II*\0"sv) || HoldsAt(h, 0, "MM\0*"sv); },
         DecodeTiff, false},
-    PictureFormat{"ico", [](QByteArrayView h) { return HoldsAt(h, 0, "\0\0\1\0"sv); }, nullptr,
-                  false},
+    PictureFormat{"ico", [](QByteArrayView h) { return HoldsAt(h, 0, "\0\0\1\0"sv); }, DecodeIco,
+                  true},
     PictureFormat{"heif", IsHeif, DecodeHeif, true},
     PictureFormat{"jxl", IsJxl, DecodeJxl, true},
     PictureFormat{"svg", IsSvg, DecodeSvg, true},

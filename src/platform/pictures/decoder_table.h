@@ -14,8 +14,9 @@ struct PictureFormat {
   bool (*recognises)(QByteArrayView head);
   // The format's own decoder; none leaves the format to Qt's readers.
   PictureDecoder decode;
-  // The decoder turns the picture upright itself, as the file says: its stored size is
-  // the upright size and no orientation is read besides.
+  // No orientation is asked of Qt's readers: the decoder turns the picture upright
+  // itself (its stored size is then the upright size), or gives the orientation that it
+  // read (DecodedPicture::orientation), or the format has none.
   bool upright;
 };
 

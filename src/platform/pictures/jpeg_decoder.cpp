@@ -6,12 +6,16 @@
 
 #include <jpeglib.h>
 
+#include <algorithm>
 #include <csetjmp>
+#include <cstring>
 #include <utility>
 #include <vector>
 
+#include "platform/exif_orientation.h"
 #include "platform/pictures/buffers.h"
 #include "platform/pictures/limits.h"
+#include "platform/pictures/orientation.h"
 #include "platform/pictures/row_scaler.h"
 #include "runtime/failure.h"
 
@@ -111,6 +115,50 @@ void SkipBytes(j_decompress_ptr info, long count) {
 
 void EndSource(j_decompress_ptr) {}
 
+// The first Exif segment, as far as the orientation needs it.
+struct ExifKept {
+  std::vector<unsigned char> bytes;
+  bool found = false;
+};
+
+unsigned NextByte(j_decompress_ptr info) {
+  jpeg_source_mgr& source = *info->src;
+  if (source.bytes_in_buffer == 0) source.fill_input_buffer(info);
+  --source.bytes_in_buffer;
+  return *source.next_input_byte++;
+}
+
+// Every APP1 segment passes through here instead of libjpeg's own skipping. Only the
+// first one that is Exif is kept, and of it at most kExifSegmentKept bytes; any other is
+// told by its first bytes and skipped. A file of thousands of segments costs the time to
+// read past them and no memory.
+boolean KeepFirstExif(j_decompress_ptr info) {
+  static constexpr char kExifHeader[] = "Exif\0";
+  static constexpr size_t kExifHeaderBytes = sizeof kExifHeader;
+  auto* kept = static_cast<ExifKept*>(info->client_data);
+  const unsigned high = NextByte(info);
+  long left = static_cast<long>((high << 8) | NextByte(info)) - 2;
+  if (!kept->found) {
+    std::vector<unsigned char>& bytes = kept->bytes;
+    bytes.clear();
+    const auto wanted =
+        static_cast<size_t>(std::clamp(left, 0L, static_cast<long>(kExifSegmentKept)));
+    while (bytes.size() < wanted) {
+      bytes.push_back(static_cast<unsigned char>(NextByte(info)));
+      --left;
+      if (bytes.size() == kExifHeaderBytes &&
+          std::memcmp(bytes.data(), kExifHeader, kExifHeaderBytes) != 0) {
+        break;
+      }
+    }
+    kept->found = bytes.size() >= kExifHeaderBytes &&
+                  std::memcmp(bytes.data(), kExifHeader, kExifHeaderBytes) == 0;
+    if (!kept->found) bytes.clear();
+  }
+  if (left > 0) info->src->skip_input_data(info, left);
+  return TRUE;
+}
+
 qint64 RoundedUp(JDIMENSION value, int multiple) {
   return (qint64{value} + multiple - 1) / multiple * multiple;
 }
@@ -157,6 +205,11 @@ class Decompressor {
     return QSize(static_cast<int>(info_.image_width), static_cast<int>(info_.image_height));
   }
 
+  // The orientation that the first Exif segment gives, once the header is read.
+  std::optional<int> Orientation() const {
+    return ExifOrientation(exif_.bytes.data(), exif_.bytes.size());
+  }
+
   // Picks the scale for `size`, no larger than the stored size.
   void ScaleTowards(QSize size) {
     if (setjmp(errors_.back) != 0) Raise(FailureNumber::InvalidPicture);
@@ -180,6 +233,8 @@ class Decompressor {
     info_.mem->max_memory_to_use = kMostDecoderBytes + kMostOtherBytes;
     info_.progress = &progress_.manager;
     info_.src = &source_.manager;
+    info_.client_data = &exif_;
+    jpeg_set_marker_processor(&info_, JPEG_APP0 + 1, KeepFirstExif);
     jpeg_read_header(&info_, TRUE);
     const qint64 pixels = qint64{info_.image_width} * info_.image_height;
     if (pixels <= 0 || pixels > kMostPicturePixels || CoefficientBytes() > kMostDecoderBytes) {
@@ -253,6 +308,7 @@ class Decompressor {
   Errors errors_{};
   Source source_{};
   ScanCount progress_{};
+  ExifKept exif_;
   bool cmyk_ = false;
 };
 
@@ -262,12 +318,14 @@ std::optional<DecodedPicture> DecodeJpeg(QIODevice& file, const DecodeSizeFor& d
   if (!file.seek(0)) Raise(FailureNumber::InvalidPicture);
   Decompressor decompressor(file);
   const QSize stored = decompressor.ReadHeader();
-  const QSize size = decodeSizeFor(stored);
+  const int orientation = decompressor.Orientation().value_or(1);
+  const bool turned = IsTurned(TransformationOf(orientation));
+  const QSize size = Turned(decodeSizeFor(Turned(stored, turned)), turned);
   decompressor.ScaleTowards(size);
   QImage pixels = RecycledPicture(size);
   RowScaler scaler(decompressor.Scaled(), pixels);
   decompressor.Decode(pixels, scaler);
-  return DecodedPicture{stored, std::move(pixels)};
+  return DecodedPicture{stored, std::move(pixels), orientation};
 }
 
 }  // namespace vistrama

@@ -6,6 +6,10 @@
 
 namespace vistrama {
 
+// What an EXIF orientation (1 to 8) asks to put a stored picture upright; none for any
+// other value.
+QImageIOHandler::Transformations TransformationOf(int orientation);
+
 // Whether a picture stored with `transformation` stands on its side: its upright width is
 // its stored height.
 bool IsTurned(QImageIOHandler::Transformations transformation);

@@ -8,16 +8,20 @@
 
 namespace vistrama {
 
-// What a decoder gives back: the picture's stored size (before any EXIF turn) and its
-// pixels at the size that was asked for.
+// What a decoder gives back: the picture's stored size (before any EXIF turn), its
+// pixels at the size that was asked for, and the EXIF orientation (1 to 8) when the
+// decoder reads it itself. Without one, the orientation is asked of Qt's reader.
 struct DecodedPicture {
   QSize stored;
   QImage pixels;
+  std::optional<int> orientation = std::nullopt;
 };
 
 // For a picture's stored size, the size to decode it at, in the stored orientation and
 // never larger than the stored size on either side: the size the picture will be drawn
-// at, so that the drawn picture needs no further scaling.
+// at, so that the drawn picture needs no further scaling. A decoder that reads the
+// orientation itself asks with the sides of a turned picture swapped and swaps the
+// answer back, so that the loader need not know the orientation before decoding.
 using DecodeSizeFor = std::function<QSize(QSize stored)>;
 
 // A decoder reads one format from the start of `file` with that format's own library. It

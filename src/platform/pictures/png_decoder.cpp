@@ -17,6 +17,12 @@ namespace {
 
 constexpr int kChannels = 4;
 
+// What libpng may keep of the chunks it is not told to pass over, and the largest chunk
+// besides the picture data that it reads at all: a palette and a transparency table take
+// under 1 KB, a colour profile some hundreds of KB.
+constexpr png_uint_32 kMostKeptChunks = 16;
+constexpr png_alloc_size_t kMostChunkBytes = png_alloc_size_t{8} << 20;
+
 // libpng reports an error by calling this, which must not return: it jumps back to the
 // decoding step that called libpng. Warnings are not shown.
 [[noreturn]] void JumpBack(png_structp png, png_const_charp) {
@@ -54,6 +60,7 @@ class PngReader {
       throw std::bad_alloc();
     }
     png_set_read_fn(png_, &file, ReadBytes);
+    IgnoreSideChunks();
   }
   ~PngReader() { png_destroy_read_struct(&png_, &info_, nullptr); }
   PngReader(const PngReader&) = delete;
@@ -92,6 +99,16 @@ class PngReader {
   static qint64 HeldRows(QSize stored) { return (qint64{stored.height()} + 1) / 2; }
 
  private:
+  // Every chunk but the header, the palette, the transparency and the picture data is
+  // passed over, neither kept nor inflated: text chunks may inflate to megabytes each,
+  // thousands of them, before libpng reaches the pixels. The chunk limits stand behind
+  // that for whatever libpng would still keep.
+  void IgnoreSideChunks() {
+    png_set_keep_unknown_chunks(png_, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
+    png_set_chunk_cache_max(png_, kMostKeptChunks);
+    png_set_chunk_malloc_max(png_, kMostChunkBytes);
+  }
+
   void ReadHeaderSteps() {
     png_read_info(png_, info_);
     const QSize stored = Stored();

@@ -44,6 +44,8 @@ class PictureReading {
         decode_(format != nullptr ? format->decode : nullptr),
         format_(format != nullptr ? format->name : ""),
         screen_(screen) {
+    // Qt's JPEG reader would keep every marker segment of the file to find the
+    // orientation: formats that read it themselves are not asked through Qt.
     if (format == nullptr || !format->upright) {
       QImageReader reader(&file_, format_);
       reader.setDecideFormatFromContent(format_.isEmpty());
@@ -59,6 +61,7 @@ class PictureReading {
         return StoredDecodeSize(Turned(stored, turned())).boundedTo(stored);
       };
       if (std::optional<DecodedPicture> decoded = decode(file_, decodeSizeFor)) {
+        if (decoded->orientation) transformation_ = TransformationOf(*decoded->orientation);
         return Finish(std::move(decoded->pixels), Turned(decoded->stored, turned()));
       }
     }
