@@ -9,6 +9,7 @@
 #include <QtGui/qguiapplication_platform.h>
 #include <QAbstractNativeEventFilter>
 #include <QPointer>
+#include <QTimer>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -43,11 +44,18 @@ class ActiveWindowWatch final : public QAbstractNativeEventFilter {
   bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
     if (type != "xcb_generic_event_t") return false;
     const auto* event = static_cast<const xcb_generic_event_t*>(message);
-    if ((event->response_type & 0x7f) != XCB_PROPERTY_NOTIFY) return false;
-    const auto* change = static_cast<const xcb_property_notify_event_t*>(message);
-    if (change->window == root_ && change->atom == activeWindow_ && NobodyActive()) {
-      TakeKeyboard();
+    const auto kind = event->response_type & 0x7f;
+    bool mayBeFree = false;
+    if (kind == XCB_PROPERTY_NOTIFY) {
+      const auto* change = static_cast<const xcb_property_notify_event_t*>(message);
+      mayBeFree = change->window == root_ && change->atom == activeWindow_;
+    } else if (kind == XCB_UNMAP_NOTIFY || kind == XCB_DESTROY_NOTIFY) {
+      // Some window managers leave a closed window named as the active one and keep the
+      // keyboard themselves, without a word on the root: a top-level window going away
+      // is the only sign.
+      mayBeFree = true;
     }
+    if (mayBeFree && NobodyActive()) TakeKeyboardUntilActive(kRetakes);
     return false;
   }
 
@@ -59,7 +67,14 @@ class ActiveWindowWatch final : public QAbstractNativeEventFilter {
             xcb_get_property(connection_, 0, root_, activeWindow_, XCB_ATOM_WINDOW, 0, 1), nullptr),
         &std::free);
     if (!reply || xcb_get_property_value_length(reply.get()) < 4) return true;
-    return *static_cast<const xcb_window_t*>(xcb_get_property_value(reply.get())) == XCB_NONE;
+    const xcb_window_t active =
+        *static_cast<const xcb_window_t*>(xcb_get_property_value(reply.get()));
+    if (active == XCB_NONE) return true;
+    const Owned<xcb_get_window_attributes_reply_t> attributes(
+        xcb_get_window_attributes_reply(connection_, xcb_get_window_attributes(connection_, active),
+                                        nullptr),
+        &std::free);
+    return !attributes || attributes->map_state != XCB_MAP_STATE_VIEWABLE;
   }
 
   // A box of the show's own takes the keyboard back itself when it closes. A window
@@ -74,6 +89,20 @@ class ActiveWindowWatch final : public QAbstractNativeEventFilter {
                         static_cast<xcb_window_t>(window_->winId()), XCB_CURRENT_TIME);
     xcb_flush(connection_);
   }
+
+  // A window manager still busy with the window that closed may hand the keyboard to
+  // nobody once more after the show has taken it, without announcing it again: look
+  // again a few times until the show is the active window.
+  void TakeKeyboardUntilActive(int retakesLeft) {
+    TakeKeyboard();
+    if (retakesLeft == 0 || window_ == nullptr) return;
+    QTimer::singleShot(kRetakeMilliseconds, window_, [this, retakesLeft] {
+      if (NobodyActive()) TakeKeyboardUntilActive(retakesLeft - 1);
+    });
+  }
+
+  static constexpr int kRetakes = 8;
+  static constexpr int kRetakeMilliseconds = 250;
 
   QPointer<QWidget> window_;
   xcb_connection_t* connection_;
@@ -94,7 +123,8 @@ void TakeKeyboardWhenFree(QWidget& window) {
                                       xcb_get_window_attributes(connection, screen->root), nullptr),
       &std::free);
   if (!attributes) return;
-  const std::uint32_t mask = attributes->your_event_mask | XCB_EVENT_MASK_PROPERTY_CHANGE;
+  const std::uint32_t mask = attributes->your_event_mask | XCB_EVENT_MASK_PROPERTY_CHANGE |
+                             XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
   xcb_change_window_attributes(connection, screen->root, XCB_CW_EVENT_MASK, &mask);
   xcb_flush(connection);
   // Lives as long as the application that it filters for.
