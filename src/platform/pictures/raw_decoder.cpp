@@ -109,7 +109,7 @@ Preview PreviewOf(QFile& file) {
   Exiv2::enableBMFF(true);
   try {
     const std::string path = "/proc/self/fd/" + std::to_string(file.handle());
-    Exiv2::Image::AutoPtr image = Exiv2::ImageFactory::open(path, false);
+    const auto image = Exiv2::ImageFactory::open(path, false);
     if (image.get() == nullptr) return {};
     image->readMetadata();
     const Exiv2::PreviewManager previews(*image);
