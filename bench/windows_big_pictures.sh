@@ -18,21 +18,7 @@ cleanup() {
 trap cleanup EXIT
 
 mkdir -p "$work/pictures"
-python3 - "$work/pictures" <<'PY'
-import struct, sys, zlib
-def png(path, w, h):
-    row = b"\0" + bytes((30, 120, 200)) * w
-    packer = zlib.compressobj(9)
-    data = b"".join(packer.compress(row) for _ in range(h)) + packer.flush()
-    def chunk(kind, body):
-        return (struct.pack(">I", len(body)) + kind + body +
-                struct.pack(">I", zlib.crc32(kind + body) & 0xFFFFFFFF))
-    with open(path, "wb") as out:
-        out.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", w, h, 8, 2, 0, 0, 0)) +
-                  chunk(b"IDAT", data) + chunk(b"IEND", b""))
-png(sys.argv[1] + "/p16000.png", 16000, 16000)
-png(sys.argv[1] + "/p8000.png", 8000, 6000)
-PY
+python3 "$here/../tests/windows/e2e/one_colour_png.py" "$work/pictures" 30 120 200
 
 exec {fd}< <(Xvfb -displayfd 1 -screen 0 800x600x24 -nolisten tcp 2>/dev/null & echo "pid $!")
 read -r _ xvfb <&"$fd"

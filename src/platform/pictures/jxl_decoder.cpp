@@ -217,7 +217,7 @@ std::optional<DecodedPicture> DecodeJxl(QIODevice& file, const DecodeSizeFor& de
           area * (kHeldBytesPerPixel + kExtraChannelBytesPerPixel * info.num_extra_channels);
       Require(whole.size() + held <= kMostWholePictureBytes);
       stored = QSize(static_cast<int>(info.xsize), static_cast<int>(info.ysize));
-      transformation = TransformationOfExif(info.orientation);
+      transformation = TransformationOf(info.orientation);
       const bool turned = IsTurned(transformation);
       pixels = RecycledPicture(Turned(decodeSizeFor(Turned(stored, turned)), turned));
       scaler = std::make_unique<RowScaler>(stored, pixels);

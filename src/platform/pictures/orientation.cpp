@@ -34,27 +34,6 @@ QSize Turned(QSize size, bool turned) {
   return turned ? size.transposed() : size;
 }
 
-QImageIOHandler::Transformations TransformationOfExif(int orientation) {
-  switch (orientation) {
-    case 2:
-      return QImageIOHandler::TransformationMirror;
-    case 3:
-      return QImageIOHandler::TransformationRotate180;
-    case 4:
-      return QImageIOHandler::TransformationFlip;
-    case 5:
-      return QImageIOHandler::TransformationFlipAndRotate90;
-    case 6:
-      return QImageIOHandler::TransformationRotate90;
-    case 7:
-      return QImageIOHandler::TransformationMirrorAndRotate90;
-    case 8:
-      return QImageIOHandler::TransformationRotate270;
-    default:
-      return QImageIOHandler::TransformationNone;
-  }
-}
-
 QImage Upright(QImage stored, QImageIOHandler::Transformations transformation) {
   const bool mirror = transformation.testFlag(QImageIOHandler::TransformationMirror);
   const bool flip = transformation.testFlag(QImageIOHandler::TransformationFlip);

@@ -17,9 +17,6 @@ bool IsTurned(QImageIOHandler::Transformations transformation);
 // `size` with its sides swapped when `turned`.
 QSize Turned(QSize size, bool turned);
 
-// The turn that an EXIF orientation (1 to 8) prescribes; none for any other value.
-QImageIOHandler::Transformations TransformationOfExif(int orientation);
-
 // The stored pixels put upright: mirrored and flipped first, then turned a quarter
 // clockwise, as the EXIF orientation prescribes.
 QImage Upright(QImage stored, QImageIOHandler::Transformations transformation);

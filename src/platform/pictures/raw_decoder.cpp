@@ -142,7 +142,7 @@ std::optional<DecodedPicture> DecodeCameraRaw(QIODevice& file, const DecodeSizeF
     Raise(FailureNumber::InvalidPicture);
   }
   const Preview preview = PreviewOf(*opened);
-  const QImageIOHandler::Transformations transformation = TransformationOfExif(preview.orientation);
+  const QImageIOHandler::Transformations transformation = TransformationOf(preview.orientation);
   if (preview.jpeg.isEmpty()) {
     if (!file.seek(0) || !(file.peek(2) == "II" || file.peek(2) == "MM"))
       Raise(FailureNumber::InvalidPicture);

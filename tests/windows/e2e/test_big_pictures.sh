@@ -4,21 +4,7 @@
 # take of memory and time is measured by bench/windows_big_pictures.sh.
 
 mkdir -p "$WIN_TESTS/pictures"
-python3 - "$WIN_TESTS/pictures" <<'PY'
-import struct, sys, zlib
-def png(path, w, h):
-    row = b"\0" + bytes((0, 128, 128)) * w
-    packer = zlib.compressobj(9)
-    data = b"".join(packer.compress(row) for _ in range(h)) + packer.flush()
-    def chunk(kind, body):
-        return (struct.pack(">I", len(body)) + kind + body +
-                struct.pack(">I", zlib.crc32(kind + body) & 0xFFFFFFFF))
-    with open(path, "wb") as out:
-        out.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", w, h, 8, 2, 0, 0, 0)) +
-                  chunk(b"IDAT", data) + chunk(b"IEND", b""))
-png(sys.argv[1] + "/p16000.png", 16000, 16000)
-png(sys.argv[1] + "/p8000.png", 8000, 6000)
-PY
+python3 "$(dirname "${BASH_SOURCE[0]}")/one_colour_png.py" "$WIN_TESTS/pictures" 0 128 128
 win_write_index huge "False,3,False,0," p16000.png
 win_write_index large "False,3,False,0," p8000.png
 
