@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "doubles/scratch_folder.h"
-#include "doubles/show_fixture.h"
 #include "index_tool/make_index.h"
+#include "loaded_show.h"
 #include "platform/file_text_files.h"
 #include "platform/host_paths.h"
 #include "show/index_loading.h"
@@ -51,20 +51,8 @@ class RoundTrip : public ::testing::TestWithParam<RoundTripCase> {
 
   // The catalogue's pictures, by number, as host paths.
   std::vector<std::string> LoadedPictures(const std::string& indexFile) {
-    testing::FakeProcess process;
-    process.programFolder = "C:\\opt\\vistrama";
-    process.argument = ToWindowsView(indexFile);
-    testing::FakeDialogs dialogs;
-    FileTextFiles files;
-    testing::FakePictureLoader pictures;
-    testing::FakeScreen screen;
-    testing::AlreadyRegisteredApi api;
-    Show show{ShowState{}, Platform{process, dialogs, files, pictures, screen, api}};
-    LoadIndexFile(show);
     std::vector<std::string> paths;
-    for (std::int16_t n = 1; n <= show.State.PictureCount; ++n) {
-      paths.push_back(ToHostPath(PicturePath(show, n)));
-    }
+    for (const LoadedPicture& picture : LoadShow(indexFile)) paths.push_back(picture.hostPath);
     return paths;
   }
 
