@@ -8,7 +8,8 @@
 set -euo pipefail
 source "$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)/scripts/setup.sh"
 BENCH_PACKAGES=(xvfb openbox x11-utils imagemagick libjpeg-turbo-progs libxtst-dev
-                gnuplot-nox python3 fonts-dejavu-core)
+                gnuplot-nox python3 fonts-dejavu-core libheif-examples libavif-bin
+                libjxl-tools)
 PEER_PACKAGES=(feh nsxiv qimgv)
 ensure_packages "${BUILD_PACKAGES[@]}" "${BENCH_PACKAGES[@]}"
 [ "${1:-}" = --peers ] && ensure_packages "${PEER_PACKAGES[@]}"

@@ -19,6 +19,9 @@
 #   webp           png4000 as lossy WebP, quality 80
 #   tiff           png4000 as LZW TIFF with the horizontal predictor, in strips
 #   gif            png4000 at 2000 x 1500 in 256 colours
+#   heic           png4000 as HEIC by heif-enc, quality 80
+#   avif           png4000 as AVIF by avifenc, quantizer 20 to 30
+#   jxl            png4000 as JPEG XL by cjxl, distance 1, effort 3
 #
 # Every picture carries the mark that bench/paint_watch reads off the screen: on its
 # horizontal centre line seven squares at a pitch of W/8, side min(0.6 W/8, H/8): white,
@@ -40,7 +43,10 @@ derived_sets='jpegprog       jpeg6000 jpg  1
               pnginterlaced  png4000  png  1
               webp           png4000  webp 1
               tiff           png4000  tif  1
-              gif            png4000  gif  2'
+              gif            png4000  gif  2
+              heic           png4000  heic 1
+              avif           png4000  avif 1
+              jxl            png4000  jxl  1'
 
 # One picture: --one FOLDER SET WIDTH HEIGHT NUMBER EXT SEED, written as pNN.EXT.
 draw_one() {
@@ -140,6 +146,9 @@ encode() {
     webp) "$convert" "$2" -quality 80 -define webp:method=4 "$3" ;;
     tiff) "$convert" "$2" -compress LZW -define tiff:predictor=2 "$3" ;;
     gif) "$convert" "$2" -resize 50% -dither None -colors 256 "$3" ;;
+    heic) heif-enc -q 80 -o "$3" "$2" >/dev/null ;;
+    avif) avifenc --min 20 --max 30 -s 6 -j 2 "$2" "$3" >/dev/null ;;
+    jxl) cjxl -d 1 -e 3 "$2" "$3" >/dev/null 2>&1 ;;
   esac
 }
 
