@@ -60,13 +60,13 @@ TEST(HeifSignatureTest, TellsItsBrandsFromOtherFiles) {
   EXPECT_TRUE(IsHeif(Heic(MarkedPicture({64, 48})).left(64)));
   EXPECT_TRUE(IsHeif(Avif(MarkedPicture({64, 48})).left(64)));
   EXPECT_TRUE(
-      IsHeif(QByteArray("\0\0\0\x18"
+      IsHeif(QByteArray("\0\0\0\x14"
                         "ftypmsf1\0\0\0\0hevc",
-                        24)));
+                        20)));
   EXPECT_FALSE(
-      IsHeif(QByteArray("\0\0\0\x18"
+      IsHeif(QByteArray("\0\0\0\x14"
                         "ftypisom\0\0\0\0mp41",
-                        24)));
+                        20)));
   EXPECT_FALSE(
       IsHeif(QByteArray("\0\0\0\x10"
                         "ftypcrx \0\0\0\0",
