@@ -48,11 +48,15 @@ deb=$(ls "$package_folder"/vistrama_*.deb)
 say "package: $(basename "$deb"), $(du -k "$deb" | cut -f1) KiB"
 
 say "package: lintian"
-lintian_log=$(lintian --fail-on error "$deb" 2>&1) || {
+# lintian leaves its ELF cache (mldbm-elf-*) in the temporary folder: give it one of its own.
+lintian_tmp=$(mktemp -d "${TMPDIR:-/tmp}/vistrama-lintian.XXXXXX")
+lintian_log=$(TMPDIR=$lintian_tmp lintian --fail-on error "$deb" 2>&1) || {
+  rm -rf "$lintian_tmp"
   printf '%s\n' "$lintian_log"
   echo "FAIL: lintian reports errors"
   exit 1
 }
+rm -rf "$lintian_tmp"
 [ -z "$lintian_log" ] || printf '%s\n' "$lintian_log"
 echo "ok: lintian reports no error"
 

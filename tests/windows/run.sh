@@ -87,6 +87,9 @@ choose_locale
 build
 
 WIN_TMP=$(mktemp -d "${TMPDIR:-/tmp}/vistrama-wine-XXXXXX")
+# Wine leaves folders of its own in the temporary folder; they go with the run's.
+export TMPDIR="$WIN_TMP/tmp"
+mkdir -p "$TMPDIR"
 export WIN_TMP WIN_PROBE="$tests_build/wine_probe.exe" WIN_SETUP="$program_build/Vistrama-setup.exe"
 unset WAYLAND_DISPLAY
 trap cleanup EXIT

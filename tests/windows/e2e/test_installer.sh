@@ -16,7 +16,7 @@ shortcut="$(windows_folder APPDATA)\\Microsoft\\Windows\\Start Menu\\Programs\\V
 shortcut_host=$(winepath -u "$shortcut" 2>/dev/null)
 
 timeout 120 wine "$WIN_SETUP" /S >/dev/null 2>&1 || win_fail "the silent install failed"
-for file in Vistrama.exe Index.vtm uninstall.exe samples/sunset.png samples/shapes.bmp; do
+for file in Vistrama.exe Index.vtm uninstall.exe samples/sunset.jpg samples/flower.png; do
   [[ -f "$installed_host/$file" ]] || win_fail "the install lacks $file"
 done
 head -n 1 "$installed_host/Index.vtm" | grep -qF "True,4,True,1,\"$installed\"" ||
