@@ -28,13 +28,18 @@ run_fuzzer() {
   mkdir -p "$work" "$artifacts"
   cp "$here/corpus/$corpus"/* "$work/"
   local log=$build/fuzz/$name.log
+  # A fuzzer stopped for a fault cannot remove its scratch folder: give it one of ours.
+  local scratch
+  scratch=$(mktemp -d "${TMPDIR:-/tmp}/vistrama-fuzz-run.XXXXXX")
   say "fuzzing $name for $seconds s (log: $log)"
   # Decoders warn about every broken input; the log keeps that, the terminal gets the
   # outcome: the final statistics, or the report of what went wrong.
-  if "$build/fuzz/$name" "$work" -max_total_time="$seconds" -print_final_stats=1 \
-    -artifact_prefix="$artifacts/$name-" "$@" >"$log" 2>&1; then
+  if TMPDIR=$scratch "$build/fuzz/$name" "$work" -max_total_time="$seconds" \
+    -print_final_stats=1 -artifact_prefix="$artifacts/$name-" "$@" >"$log" 2>&1; then
+    rm -rf "$scratch"
     grep -E '^stat::(number_of_executed_units|peak_rss_mb|new_units_added)' "$log" || true
   else
+    rm -rf "$scratch"
     failed+=("$name")
     grep -v -E '^#[0-9]+' "$log" | tail -n 40
   fi

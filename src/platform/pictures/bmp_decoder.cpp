@@ -46,10 +46,14 @@ class ByteStream {
 // The palette indices of a run-length encoded bitmap, one byte a pixel, in stored order
 // (bottom row first). Runs past the right edge are cut off there; a stream that ends
 // before its end-of-bitmap mark is cut short.
+// A few bytes of runs and jumps claim any size, and the indices are held whole: run-length
+// bitmaps are palette drawings, and 64 million pixels is far beyond any made in practice.
+constexpr qint64 kMostRunLengthPixels = qint64{64} << 20;
+
 std::vector<std::uint8_t> RunLengthIndices(QIODevice& file, const DibLayout& layout) {
   const qint64 wide = layout.size.width();
   const qint64 high = layout.size.height();
-  Require(wide * high <= kMostDecoderBytes);
+  Require(wide * high <= kMostRunLengthPixels);
   std::vector<std::uint8_t> indices(static_cast<size_t>(wide * high), 0);
   const bool nibbles = layout.compression == kDibRle4;
   ByteStream stream(file);
