@@ -132,9 +132,9 @@ line_of() {
 
 present=()
 for line in $lines; do
-  spec=$(line_of "$line") || { say "no line named $line"; exit 2; }
-  if command -v "${spec%%|*}" >/dev/null; then present+=("$line")
-  else say "$line: ${spec%%|*} is not installed, skipped"; fi
+  recipe=$(line_of "$line") || { say "no line named $line"; exit 2; }
+  if command -v "${recipe%%|*}" >/dev/null; then present+=("$line")
+  else say "$line: ${recipe%%|*} is not installed, skipped"; fi
 done
 
 results=$out/results.tsv
