@@ -1,29 +1,23 @@
 #include "platform/pictures/orientation.h"
 
 #include <QTransform>
+#include <array>
+#include <cstddef>
 #include <utility>
 
 namespace vistrama {
 
 QImageIOHandler::Transformations TransformationOf(int orientation) {
-  switch (orientation) {
-    case 2:
-      return QImageIOHandler::TransformationMirror;
-    case 3:
-      return QImageIOHandler::TransformationRotate180;
-    case 4:
-      return QImageIOHandler::TransformationFlip;
-    case 5:
-      return QImageIOHandler::TransformationFlipAndRotate90;
-    case 6:
-      return QImageIOHandler::TransformationRotate90;
-    case 7:
-      return QImageIOHandler::TransformationMirrorAndRotate90;
-    case 8:
-      return QImageIOHandler::TransformationRotate270;
-    default:
-      return QImageIOHandler::TransformationNone;
-  }
+  // Indexed by the EXIF orientation; 1, and anything outside 1 to 8, is upright.
+  static constexpr std::array<QImageIOHandler::Transformation, 9> kTransformations{
+      QImageIOHandler::TransformationNone,      QImageIOHandler::TransformationNone,
+      QImageIOHandler::TransformationMirror,    QImageIOHandler::TransformationRotate180,
+      QImageIOHandler::TransformationFlip,      QImageIOHandler::TransformationFlipAndRotate90,
+      QImageIOHandler::TransformationRotate90,  QImageIOHandler::TransformationMirrorAndRotate90,
+      QImageIOHandler::TransformationRotate270,
+  };
+  if (orientation < 1 || orientation > 8) return QImageIOHandler::TransformationNone;
+  return kTransformations[static_cast<std::size_t>(orientation)];
 }
 
 bool IsTurned(QImageIOHandler::Transformations transformation) {
