@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QtEndian>
 #include <cstdint>
+#include <exception>
 #include <string>
 #include <string_view>
 
@@ -121,7 +122,9 @@ Preview PreviewOf(QFile& file) {
                                 static_cast<qsizetype>(jpeg.size()));
     }
     return preview;
-  } catch (const Exiv2::AnyError&) {
+  } catch (const std::exception&) {
+    // Exiv2 answers a damaged directory with its own errors, and also with the standard
+    // library's (out_of_range from a checked index, bad_alloc from a size it believed).
     Raise(FailureNumber::InvalidPicture);
   }
 }
