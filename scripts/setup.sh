@@ -68,8 +68,8 @@ missing_packages() {
   done | sort -u
 }
 
-# Reads apt-get's output with its status lines: everything goes to the log, the status
-# lines become the progress line.
+# Reads apt-get's status lines: they go to the log beside apt's own output, and
+# become the progress line.
 apt_progress() {
   local total=$1 log=$2 line unpacked=0 seen=' ' package percent text
   while IFS= read -r line; do
@@ -105,11 +105,13 @@ ensure_packages() {
   fi
   total=$(apt-get -s install --no-install-recommends "${missing[@]}" 2>/dev/null |
     grep -c '^Inst ' || true)
-  # sudo closes descriptors beyond the standard three, so the status lines share stdout.
+  # The status lines need a descriptor of their own: where they share apt's standard
+  # output, the packages' own scripts get I/O errors writing to it and fail to configure.
+  # sudo closes descriptors beyond the standard three, so the root side opens it.
   status=0
-  { as_root apt-get install -y --no-install-recommends -o APT::Status-Fd=1 \
-    -o Dpkg::Use-Pty=0 "${missing[@]}" 2>&1; } > >(apt_progress "${total:-?}" "$log") ||
-    status=$?
+  as_root sh -c 'log=$1; shift; exec 3>&1; exec "$@" >>"$log" 2>&1' sh "$log" \
+    apt-get install -y --no-install-recommends -o APT::Status-Fd=3 -o Dpkg::Use-Pty=0 \
+    "${missing[@]}" > >(apt_progress "${total:-?}" "$log") || status=$?
   wait $! || true
   if [ "$status" -ne 0 ]; then
     tail -n 20 "$log" >&2
