@@ -16,6 +16,7 @@ ensure_packages "${BUILD_PACKAGES[@]}" "${SANITIZE_PACKAGES[@]}"
 VISTRAMA_LOG=$build/logs/build.log build_preset fuzz "$build" index_loader_fuzzer picture_loader_fuzzer
 
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
+export LSAN_OPTIONS=suppressions=$here/leaks.supp:print_suppressions=0
 export QT_QPA_PLATFORM=offscreen
 
 failed=()
