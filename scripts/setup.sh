@@ -118,7 +118,7 @@ ensure_packages() {
     say "installing failed; the whole log is $log"
     return 1
   fi
-  say "installed ${total:-the} packages"
+  if [ "${total:-}" = 1 ]; then say "installed 1 package"; else say "installed ${total:-the} packages"; fi
 }
 
 # What installing the arguments takes: how many packages and how much to download.
