@@ -49,8 +49,8 @@ bool DecodeHeif(const QByteArray& bytes) {
               .code == heif_error_Ok &&
       heif_context_get_primary_image_handle(context, &handle).code == heif_error_Ok) {
     heif_image* image = nullptr;
-    decoded = heif_decode_image(handle, &image, heif_colorspace_RGB,
-                                heif_chroma_interleaved_RGBA, nullptr)
+    decoded = heif_decode_image(handle, &image, heif_colorspace_RGB, heif_chroma_interleaved_RGBA,
+                                nullptr)
                   .code == heif_error_Ok;
     heif_image_release(image);
     heif_image_handle_release(handle);
@@ -65,8 +65,7 @@ bool DecodeJxl(const QByteArray& bytes, std::vector<std::uint8_t>& pixels) {
   JxlDecoder* const jxl = decoder.get();
   const JxlPixelFormat format{4, JXL_TYPE_UINT8, JXL_NATIVE_ENDIAN, 0};
   if (JxlDecoderSubscribeEvents(jxl, JXL_DEC_BASIC_INFO | JXL_DEC_FULL_IMAGE) != JXL_DEC_SUCCESS ||
-      JxlDecoderSetParallelRunner(jxl, JxlThreadParallelRunner, runner.get()) !=
-          JXL_DEC_SUCCESS ||
+      JxlDecoderSetParallelRunner(jxl, JxlThreadParallelRunner, runner.get()) != JXL_DEC_SUCCESS ||
       JxlDecoderSetInput(jxl, reinterpret_cast<const std::uint8_t*>(bytes.constData()),
                          static_cast<size_t>(bytes.size())) != JXL_DEC_SUCCESS) {
     return false;
