@@ -27,7 +27,10 @@ tsan_status=0
 started=$SECONDS
 if VISTRAMA_LOG=$tsan_build/logs/build.log build_preset tsan "$tsan_build" integration_qt; then
   log=$tsan_build/logs/decoders.log
-  TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 QT_QPA_PLATFORM=offscreen \
+  # Qt's own threads run without glib's event loop, whose allocator ThreadSanitizer cannot
+  # follow; tsan.supp says what else of the libraries is left out, and why.
+  QT_NO_GLIB=1 QT_QPA_PLATFORM=offscreen \
+    TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:suppressions=$VISTRAMA_ROOT/tests/sanitize/tsan.supp \
     "$tsan_build/tests/integration/integration_qt" --gtest_filter="$decoder_tests" \
     --gtest_brief=1 >"$log" 2>&1 || tsan_status=$?
   count=$(sed -n 's/^\[==========\] \([0-9]*\) tests.*/\1/p' "$log" | tail -n 1)
