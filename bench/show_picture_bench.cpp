@@ -12,11 +12,11 @@
 // counts in the peak memory: a 6000 x 4000 JPEG (quality 90, baseline and progressive),
 // a 4000 x 3000 PNG (plain, interlaced, and with an alpha channel), a 1920 x 1080 JPEG,
 // a 4000 x 3000 lossy WebP (quality 80), a 4000 x 3000 RGB TIFF (LZW with the horizontal
-// predictor, 80 rows a strip) and a 2000 x 1500 GIF of 256 dithered colours, of a plasma
-// with translucent shapes and grain, which compress like photos. The floors are the bare
-// library decodes of the same files, in-process, at the size the show decodes them at:
-// libjpeg-turbo at scale 1/2 (1 for the screen-size one), libpng every row, libwebp
-// scaling to the show's drawn size (1920 x 1440, the height overflowing) as it
+// predictor, 80 rows a strip; also with deflate, packbits and none, for the threaded decode) and a
+// 2000 x 1500 GIF of 256 dithered colours, of a plasma with translucent shapes and grain, which
+// compress like photos. The floors are the bare library decodes of the same files, in-process, at
+// the size the show decodes them at: libjpeg-turbo at scale 1/2 (1 for the screen-size one), libpng
+// every row, libwebp scaling to the show's drawn size (1920 x 1440, the height overflowing) as it
 // decodes, libtiff every strip and giflib every row of the first image.
 #include <benchmark/benchmark.h>
 #include <gif_lib.h>
@@ -57,6 +57,7 @@
 #include "platform/event_dispatch.h"
 #include "platform/host_paths.h"
 #include "platform/pictures/fit.h"
+#include "platform/pictures/tiff_decoder.h"
 #include "platform/posix/heap.h"
 #include "platform/qt/qt_image_control.h"
 #include "platform/qt/qt_picture_loader.h"
@@ -229,7 +230,7 @@ bool SaveWebp(const QImage& picture, const QString& path) {
 
 // Each row is copied before it is written: libtiff's predictor may difference the row it
 // is given in place.
-bool SaveLzwTiff(const QImage& picture, const QString& path) {
+bool SaveTiff(const QImage& picture, const QString& path, std::uint16_t compression) {
   const QImage rgb = picture.convertToFormat(QImage::Format_RGB888);
   TIFF* tiff = TIFFOpen(path.toLocal8Bit().constData(), "w");
   if (tiff == nullptr) return false;
@@ -239,8 +240,10 @@ bool SaveLzwTiff(const QImage& picture, const QString& path) {
   TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, 3);
   TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
   TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
-  TIFFSetField(tiff, TIFFTAG_COMPRESSION, COMPRESSION_LZW);
-  TIFFSetField(tiff, TIFFTAG_PREDICTOR, PREDICTOR_HORIZONTAL);
+  TIFFSetField(tiff, TIFFTAG_COMPRESSION, compression);
+  if (compression == COMPRESSION_LZW || compression == COMPRESSION_ADOBE_DEFLATE) {
+    TIFFSetField(tiff, TIFFTAG_PREDICTOR, PREDICTOR_HORIZONTAL);
+  }
   TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, 80);
   std::vector<std::uint8_t> row(static_cast<size_t>(rgb.width()) * 3);
   bool written = true;
@@ -295,7 +298,10 @@ int MakePictures(const QString& folder) {
       SaveInterlacedPng(photo4000, folder + "/interlaced.png") &&
       PhotoLike({1920, 1080}, 3).save(folder + "/screen.jpg", "jpeg", 90) &&
       SaveWebp(photo4000, folder + "/photo.webp") &&
-      SaveLzwTiff(photo4000, folder + "/photo.tif") &&
+      SaveTiff(photo4000, folder + "/photo.tif", COMPRESSION_LZW) &&
+      SaveTiff(photo4000, folder + "/deflate.tif", COMPRESSION_ADOBE_DEFLATE) &&
+      SaveTiff(photo4000, folder + "/packbits.tif", COMPRESSION_PACKBITS) &&
+      SaveTiff(photo4000, folder + "/plain.tif", COMPRESSION_NONE) &&
       SaveGif(photo4000.scaled(2000, 1500, Qt::IgnoreAspectRatio, Qt::SmoothTransformation),
               folder + "/photo.gif");
   return made ? 0 : 1;
@@ -304,7 +310,7 @@ int MakePictures(const QString& folder) {
 void EnsurePictures() {
   const QString folder = PictureFolder();
   // The last picture made: the others are there too.
-  if (QFileInfo::exists(folder + "/photo.gif")) return;
+  if (QFileInfo::exists(folder + "/photo.gif") && QFileInfo::exists(folder + "/plain.tif")) return;
   if (QProcess::execute(QCoreApplication::applicationFilePath(), {"--make-pictures", folder})) {
     std::fprintf(stderr, "could not make the pictures in %s\n", qPrintable(folder));
     std::exit(1);
@@ -513,6 +519,28 @@ void BM_TiffFloor(benchmark::State& state, const char* name) {
   RunFloor(state, name, DecodeTiffStrips);
 }
 
+// The TIFF decoder itself at the size the show draws the picture at, on two threads or on
+// one: the threaded step against the floor above, the floor's own thread alone.
+void BM_TiffDecode(benchmark::State& state, const char* name, bool twoThreads) {
+  EnsurePictures();
+  KeepLargeBlocks();
+  const ScreenTwips screen = ScreenOfPixels(kScreen);
+  const DecodeSizeFor sizeFor = [&](QSize stored) { return DrawnPictureSize(stored, screen); };
+  int threads = 0;
+  const TiffThreading threading{.twoThreads = twoThreads, .threadsUsed = &threads};
+  const FaultCount faults;
+  for (auto _ : state) {
+    QFile file(QString::fromStdString(PictureFile(name)));
+    if (!file.open(QIODevice::ReadOnly)) {
+      state.SkipWithError("cannot open");
+      break;
+    }
+    benchmark::DoNotOptimize(DecodeTiffWith(file, sizeFor, threading));
+  }
+  state.counters["threads"] = threads;
+  faults.Report(state);
+}
+
 // Skips the extensions and their data blocks up to the first image's descriptor.
 bool ReadToFirstImage(GifFileType* gif) {
   GifRecordType type = UNDEFINED_RECORD_TYPE;
@@ -622,6 +650,24 @@ BENCHMARK_CAPTURE(BM_PngFloor, interlaced_png_4000x3000, "interlaced.png")
 BENCHMARK_CAPTURE(BM_WebpFloor, webp_4000x3000, "photo.webp")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_TiffFloor, tiff_4000x3000, "photo.tif")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_GifFloor, gif_2000x1500, "photo.gif")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_TiffDecode, tiff_4000x3000_two_threads, "photo.tif", true)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_TiffDecode, tiff_4000x3000_one_thread, "photo.tif", false)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_TiffFloor, deflate_tiff_4000x3000, "deflate.tif")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_TiffDecode, deflate_tiff_4000x3000_two_threads, "deflate.tif", true)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_TiffDecode, deflate_tiff_4000x3000_one_thread, "deflate.tif", false)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_TiffDecode, packbits_tiff_4000x3000_two_threads, "packbits.tif", true)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_TiffDecode, packbits_tiff_4000x3000_one_thread, "packbits.tif", false)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_TiffDecode, plain_tiff_4000x3000_two_threads, "plain.tif", true)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_TiffDecode, plain_tiff_4000x3000_one_thread, "plain.tif", false)
+    ->Unit(benchmark::kMillisecond);
 
 // Loads each file once, as the show's first picture, and prints what came of it, how
 // long it took and the peak memory so far: for pictures made to hurt the loader.

@@ -7,6 +7,7 @@
 #include <QColor>
 #include <QFile>
 #include <QImage>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QtEndian>
 #include <algorithm>
@@ -43,6 +44,7 @@ struct Layout {
   std::uint16_t planar = PLANARCONFIG_CONTIG;
   std::uint32_t rowsPerStrip = 16;
   std::uint32_t tile = 0;
+  std::uint16_t predictor = PREDICTOR_NONE;
 };
 
 constexpr QRgb kPalette[] = {qRgb(255, 0, 0), qRgb(0, 0, 255), qRgb(255, 255, 255)};
@@ -105,6 +107,7 @@ void SetFields(TIFF* tiff, QSize size, const Layout& layout) {
   TIFFSetField(tiff, TIFFTAG_COMPRESSION, layout.compression);
   TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, layout.planar);
   if (layout.compression == COMPRESSION_ADOBE_DEFLATE) TIFFSetField(tiff, TIFFTAG_ZIPQUALITY, 1);
+  if (layout.predictor != PREDICTOR_NONE) TIFFSetField(tiff, TIFFTAG_PREDICTOR, layout.predictor);
   if (layout.compression == COMPRESSION_JPEG) {
     TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_YCBCR);
     TIFFSetField(tiff, TIFFTAG_JPEGCOLORMODE, JPEGCOLORMODE_RGB);
@@ -480,6 +483,13 @@ INSTANTIATE_TEST_SUITE_P(
                                                 l.rowsPerStrip = 6000;
                                               }));
                                }},
+                      FileCase{"black_8000_by_6000_in_strips_on_two_threads",
+                               [] {
+                                 return Black({8000, 6000}, With([](Layout& l) {
+                                                l.compression = COMPRESSION_ADOBE_DEFLATE;
+                                                l.rowsPerStrip = 64;
+                                              }));
+                               }},
                       FileCase{"grey_16000_square_in_one_strip",
                                [] {
                                  return Black({16000, 16000}, With([](Layout& l) {
@@ -489,6 +499,201 @@ INSTANTIATE_TEST_SUITE_P(
                                                 l.rowsPerStrip = 16000;
                                               }));
                                }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The two ways of decoding, to compare: one thread, and two threads taking a strip at a
+// time, so that small pictures too are shared between them.
+std::optional<DecodedPicture> DecodeOnOneThread(QIODevice& file, const DecodeSizeFor& sizeFor) {
+  return DecodeTiffWith(file, sizeFor, {.twoThreads = false});
+}
+
+int threadsOfLastDecode = 0;
+
+std::optional<DecodedPicture> DecodeAStripAtATime(QIODevice& file, const DecodeSizeFor& sizeFor) {
+  return DecodeTiffWith(file, sizeFor, {.leastBandBytes = 1, .threadsUsed = &threadsOfLastDecode});
+}
+
+// Seeded noise in the colours a layout can hold, so that any row or pixel out of place
+// shows.
+QImage Noise(QSize size, const Layout& layout, quint32 seed) {
+  QRandomGenerator random(seed);
+  QImage picture(size, QImage::Format_ARGB32);
+  const bool alpha = layout.extra != EXTRASAMPLE_UNSPECIFIED;
+  for (int y = 0; y < size.height(); ++y) {
+    for (int x = 0; x < size.width(); ++x) {
+      const quint32 value = random.generate();
+      picture.setPixel(x, y,
+                       layout.photometric == PHOTOMETRIC_PALETTE ? kPalette[value % 3]
+                       : alpha                                   ? value
+                                                                 : value | 0xFF000000u);
+    }
+  }
+  return picture;
+}
+
+struct ThreadsCase {
+  const char* name;
+  QSize stored;
+  QSize drawn;
+  Layout layout;
+};
+
+void PrintTo(const ThreadsCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class TiffThreadsTest : public ::testing::TestWithParam<ThreadsCase> {};
+
+// Strips decoded on two threads give every pixel that one thread gives, at the stored
+// size and scaled down.
+TEST_P(TiffThreadsTest, GivesThePixelsOfOneThread) {
+  const ThreadsCase& c = GetParam();
+  const QByteArray file = Tiff(Noise(c.stored, c.layout, 23), c.layout);
+  const auto one = testing::DecodedFrom(DecodeOnOneThread, file, c.drawn);
+  threadsOfLastDecode = 0;
+  const auto two = testing::DecodedFrom(DecodeAStripAtATime, file, c.drawn);
+  ASSERT_TRUE(one.has_value());
+  ASSERT_TRUE(two.has_value());
+  EXPECT_EQ(threadsOfLastDecode, 2) << "the file was decoded on one thread only";
+  ASSERT_EQ(two->pixels.size(), one->pixels.size());
+  for (int y = 0; y < one->pixels.height(); ++y) {
+    ASSERT_EQ(std::memcmp(two->pixels.constScanLine(y), one->pixels.constScanLine(y),
+                          static_cast<size_t>(one->pixels.width()) * 4),
+              0)
+        << "row " << y;
+  }
+  const auto inBands = testing::DecodedFrom(DecodeTiff, file, c.drawn);
+  ASSERT_TRUE(inBands.has_value());
+  EXPECT_EQ(inBands->pixels, one->pixels);
+}
+
+Layout Compressed(std::uint16_t compression, std::function<void(Layout&)> change = {}) {
+  Layout layout;
+  layout.compression = compression;
+  if (change) change(layout);
+  return layout;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Layouts, TiffThreadsTest,
+    ::testing::Values(
+        ThreadsCase{
+            "lzw_rgb_predictor",
+            {1001, 777},
+            {333, 259},
+            Compressed(COMPRESSION_LZW, [](Layout& l) { l.predictor = PREDICTOR_HORIZONTAL; })},
+        ThreadsCase{"lzw_rgb_a_row_a_strip",
+                    {257, 301},
+                    {257, 301},
+                    Compressed(COMPRESSION_LZW, [](Layout& l) { l.rowsPerStrip = 1; })},
+        ThreadsCase{"deflate_rgba_predictor",
+                    {641, 479},
+                    {300, 224},
+                    Compressed(COMPRESSION_ADOBE_DEFLATE,
+                               [](Layout& l) {
+                                 l.samples = 4;
+                                 l.extra = EXTRASAMPLE_UNASSALPHA;
+                                 l.predictor = PREDICTOR_HORIZONTAL;
+                                 l.rowsPerStrip = 37;
+                               })},
+        ThreadsCase{"none_grey",
+                    {515, 389},
+                    {515, 389},
+                    Compressed(COMPRESSION_NONE,
+                               [](Layout& l) {
+                                 l.photometric = PHOTOMETRIC_MINISBLACK;
+                                 l.samples = 1;
+                                 l.rowsPerStrip = 5;
+                               })},
+        ThreadsCase{"packbits_palette",
+                    {333, 555},
+                    {111, 185},
+                    Compressed(COMPRESSION_PACKBITS,
+                               [](Layout& l) {
+                                 l.photometric = PHOTOMETRIC_PALETTE;
+                                 l.samples = 1;
+                                 l.bits = 4;
+                                 l.rowsPerStrip = 3;
+                               })},
+        ThreadsCase{"lzw_16_bit_rgb_predictor",
+                    {401, 299},
+                    {200, 149},
+                    Compressed(COMPRESSION_LZW,
+                               [](Layout& l) {
+                                 l.bits = 16;
+                                 l.predictor = PREDICTOR_HORIZONTAL;
+                                 l.rowsPerStrip = 64;
+                               })},
+        ThreadsCase{"deflate_16_bit_grey_two_strips",
+                    {300, 201},
+                    {300, 201},
+                    Compressed(COMPRESSION_ADOBE_DEFLATE,
+                               [](Layout& l) {
+                                 l.photometric = PHOTOMETRIC_MINISBLACK;
+                                 l.samples = 1;
+                                 l.bits = 16;
+                                 l.rowsPerStrip = 200;
+                               })},
+        ThreadsCase{"lzw_bilevel_tall",
+                    {37, 2001},
+                    {37, 1000},
+                    Compressed(COMPRESSION_LZW,
+                               [](Layout& l) {
+                                 l.photometric = PHOTOMETRIC_MINISWHITE;
+                                 l.samples = 1;
+                                 l.bits = 1;
+                                 l.rowsPerStrip = 7;
+                               })}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The file with strip `strip`'s bytes overwritten: codes that no LZW or deflate stream
+// holds.
+QByteArray WithStripSpoilt(QByteArray tiff, std::uint32_t strip) {
+  QTemporaryDir folder;
+  QFile file(folder.filePath("s.tif"));
+  EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(tiff);
+  file.close();
+  TIFF* reading = TIFFOpen(file.fileName().toLocal8Bit().constData(), "r");
+  EXPECT_NE(reading, nullptr);
+  const auto offset = static_cast<qsizetype>(TIFFGetStrileOffset(reading, strip));
+  const auto bytes = static_cast<qsizetype>(TIFFGetStrileByteCount(reading, strip));
+  TIFFClose(reading);
+  for (qsizetype at = offset; at < offset + bytes; ++at) tiff[at] = '\xFF';
+  return tiff;
+}
+
+struct SpoiltCase {
+  const char* name;
+  std::uint16_t compression;
+  std::uint32_t strip;
+};
+
+void PrintTo(const SpoiltCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class TiffSpoiltStripTest : public ::testing::TestWithParam<SpoiltCase> {};
+
+// A damaged strip anywhere, whichever thread decodes it, refuses the picture as one
+// thread does, and the second thread ends with the decode.
+TEST_P(TiffSpoiltStripTest, IsAnInvalidPictureEitherWay) {
+  const SpoiltCase& c = GetParam();
+  const Layout layout = Compressed(c.compression, [](Layout& l) { l.rowsPerStrip = 8; });
+  const QByteArray file = WithStripSpoilt(Tiff(Noise({400, 240}, layout, 5), layout), c.strip);
+  testing::ExpectInvalidPicture(DecodeOnOneThread, file);
+  testing::ExpectInvalidPicture(DecodeAStripAtATime, file);
+  testing::ExpectInvalidPicture(DecodeTiff, file);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Strips, TiffSpoiltStripTest,
+    ::testing::Values(SpoiltCase{"lzw_first", COMPRESSION_LZW, 0},
+                      SpoiltCase{"lzw_second", COMPRESSION_LZW, 1},
+                      SpoiltCase{"lzw_middle", COMPRESSION_LZW, 15},
+                      SpoiltCase{"lzw_last", COMPRESSION_LZW, 29},
+                      SpoiltCase{"deflate_second", COMPRESSION_ADOBE_DEFLATE, 1},
+                      SpoiltCase{"deflate_last", COMPRESSION_ADOBE_DEFLATE, 29}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -1,12 +1,18 @@
 #!/usr/bin/env bash
 # Builds the project with clang, AddressSanitizer and UndefinedBehaviorSanitizer (build-asan,
-# incrementally) and runs the unit and integration tests there, leaks included:
+# incrementally) and runs the unit and integration tests there, leaks included; then the
+# integration tests with ThreadSanitizer (build-tsan) and runs the picture decoders' tests
+# there, for the decoders that use a second thread:
 #   tests/sanitize/run.sh [extra ctest arguments]
 # Exits non-zero when a test fails or a sanitizer reports anything.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/setup.sh"
 
 build=${VISTRAMA_ASAN_BUILD:-$VISTRAMA_ROOT/build-asan}
+tsan_build=${VISTRAMA_TSAN_BUILD:-$VISTRAMA_ROOT/build-tsan}
+# The decoders' suites; the bomb tests measure peak memory, which ThreadSanitizer's shadow
+# memory would swamp, and run on one thread anyway.
+decoder_tests='*Tiff*:*Png*:*Jpeg*:*Webp*:*Heif*:*Jxl*:*Gif*:*Bmp*:*Ico*:*CameraRaw*:*Svg*:Formats/*:Files/PictureFailureTest.*:Files/SideDataTest.*-*Bomb*'
 
 ensure_packages "${BUILD_PACKAGES[@]}" "${SANITIZE_PACKAGES[@]}"
 
@@ -16,7 +22,32 @@ export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:strict_string_checks=1:detec
 export LSAN_OPTIONS=print_suppressions=0
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 
+# The decoders' tests under ThreadSanitizer, in one process; its one line says how it went.
+tsan_status=0
+started=$SECONDS
+if VISTRAMA_LOG=$tsan_build/logs/build.log build_preset tsan "$tsan_build" integration_qt; then
+  log=$tsan_build/logs/decoders.log
+  # Qt's own threads run without glib's event loop, whose allocator ThreadSanitizer cannot
+  # follow; tsan.supp says what else of the libraries is left out, and why.
+  QT_NO_GLIB=1 QT_QPA_PLATFORM=offscreen \
+    TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:suppressions=$VISTRAMA_ROOT/tests/sanitize/tsan.supp \
+    "$tsan_build/tests/integration/integration_qt" --gtest_filter="$decoder_tests" \
+    --gtest_brief=1 >"$log" 2>&1 || tsan_status=$?
+  count=$(sed -n 's/^\[==========\] \([0-9]*\) tests.*/\1/p' "$log" | tail -n 1)
+  if [ "$tsan_status" -eq 0 ]; then
+    say "thread sanitizer: ${count:-?} decoder tests passed, $((SECONDS - started)) s"
+  else
+    cat "$log" >&2
+    say "thread sanitizer: the decoders' tests failed, $((SECONDS - started)) s (log: $log)"
+  fi
+else
+  tsan_status=1
+fi
+
 # clang here (the asan preset), so that the whole project is also built by a second compiler.
 VISTRAMA_LOG=$build/logs/build.log build_preset asan "$build"
 cd "$VISTRAMA_ROOT"
-ctest --preset asan --test-dir "$build" "$@"
+status=0
+ctest --preset asan --test-dir "$build" "$@" || status=$?
+[ "$tsan_status" -eq 0 ] || status=1
+exit "$status"

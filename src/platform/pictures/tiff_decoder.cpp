@@ -13,6 +13,8 @@
 #include "platform/pictures/row_scaler.h"
 #include "platform/pictures/tiff_file.h"
 #include "platform/pictures/tiff_rows.h"
+#include "platform/pictures/tiff_source.h"
+#include "platform/pictures/tiff_strip_threads.h"
 #include "runtime/failure.h"
 
 namespace vistrama {
@@ -282,7 +284,37 @@ void ReadRgba(TIFF* tiff, QSize stored, RowScaler& scaler) {
   }
 }
 
-void Read(TIFF* tiff, const Plan& plan, QSize stored, RowScaler& scaler) {
+// A second handle over the file for strips on two threads, when the file and its device
+// allow it; a handle that libtiff will not open within what is left of the working memory
+// leaves the file to one thread.
+struct SecondHandle {
+  std::optional<TiffSource> source;
+  std::optional<TiffBands> bands;
+  std::optional<TiffFile> file;
+};
+
+void OpenSecondHandle(QIODevice& device, TIFF* tiff, const Plan& plan, QSize stored,
+                      const TiffThreading& threading, SecondHandle& second) {
+  if (!threading.twoThreads || plan.road != Road::Scanlines) return;
+  second.source = TiffSource::Of(device);
+  if (!second.source) return;
+  second.bands = TiffBandsFor(tiff, threading.leastBandBytes,
+                              static_cast<std::uint64_t>(stored.width()) * kChannels);
+  if (!second.bands) return;
+  try {
+    second.file.emplace(*second.source, second.bands->secondHandleBytes);
+  } catch (const Failure&) {
+    return;
+  }
+  TIFF* other = second.file->Handle();
+  if (TIFFNumberOfStrips(other) != TIFFNumberOfStrips(tiff) ||
+      TIFFScanlineSize64(other) != TIFFScanlineSize64(tiff)) {
+    second.file.reset();
+  }
+}
+
+void Read(TIFF* tiff, const Plan& plan, QSize stored, RowScaler& scaler,
+          const SecondHandle& second) {
   if (plan.road == Road::Rgba) {
     ReadRgba(tiff, stored, scaler);
     return;
@@ -290,6 +322,9 @@ void Read(TIFF* tiff, const Plan& plan, QSize stored, RowScaler& scaler) {
   RowSink sink(plan, stored, scaler);
   if (plan.road == Road::TileRows) {
     ReadTileRows(tiff, stored, sink);
+  } else if (second.file) {
+    ReadTiffBands(tiff, second.file->Handle(), *second.bands,
+                  [&](const std::uint8_t* row) { sink.Add(row); });
   } else {
     ReadScanlines(tiff, stored, sink);
   }
@@ -298,13 +333,21 @@ void Read(TIFF* tiff, const Plan& plan, QSize stored, RowScaler& scaler) {
 }  // namespace
 
 std::optional<DecodedPicture> DecodeTiff(QIODevice& file, const DecodeSizeFor& decodeSizeFor) {
+  return DecodeTiffWith(file, decodeSizeFor, TiffThreading{});
+}
+
+std::optional<DecodedPicture> DecodeTiffWith(QIODevice& file, const DecodeSizeFor& decodeSizeFor,
+                                             const TiffThreading& threading) {
   const TiffFile tiffFile(file);
   TIFF* tiff = tiffFile.Handle();
   const QSize stored = StoredSize(tiff);
   const Plan plan = PlanFor(tiff, stored);
+  SecondHandle second;
+  OpenSecondHandle(file, tiff, plan, stored, threading, second);
   QImage pixels = RecycledPicture(decodeSizeFor(stored));
   RowScaler scaler(stored, pixels);
-  Read(tiff, plan, stored, scaler);
+  Read(tiff, plan, stored, scaler, second);
+  if (threading.threadsUsed != nullptr) *threading.threadsUsed = second.file ? 2 : 1;
   return DecodedPicture{stored, std::move(pixels)};
 }
 
