@@ -1,8 +1,12 @@
+// The Windows entry point: the one place that picks the platform (the Win32 process,
+// real files, the Win32 window system) and wires it to the show and to frmMain, in the
+// same order as main_qt.cpp.
 #include <windows.h>
 
 #include <commctrl.h>
 #include <objbase.h>
 
+#include "app/system_api_instance.h"
 #include "platform/event_dispatch.h"
 #include "platform/file_text_files.h"
 #include "platform/win32/gui/wic_picture_loader.h"
@@ -11,7 +15,6 @@
 #include "platform/win32/gui/win32_main_window.h"
 #include "platform/win32/gui/win32_screen.h"
 #include "platform/win32/gui/win32_timer_control.h"
-#include "platform/win32/program/system_api_instance.h"
 #include "platform/win32/win32_process.h"
 #include "show/show.h"
 #include "window/frm_main.h"
@@ -41,7 +44,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
   Win32Dialogs dialogs(instance);
   Win32Screen screen;
   WicPictureLoader pictures(TwipsOf(screen));
-  static Show show{ShowState{}, Platform{process, dialogs, files, pictures, screen, SystemApi()}};
+  Show show{ShowState{}, Platform{process, dialogs, files, pictures, screen, SystemApi()}};
 
   EventDispatch dispatch(dialogs, [&process](ExitStatus status) { process.EndProgram(status); });
   Win32MainWindow frmMain(dispatch, screen, instance);

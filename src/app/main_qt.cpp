@@ -1,12 +1,12 @@
 // The Linux entry point: the one place that picks the platform (the POSIX process, real
-// files, the Qt window system) and wires it to the show and to frmMain. Another
-// platform's entry point does the same with its own platform objects, in the same order.
+// files, the Qt window system) and wires it to the show and to frmMain. main_win32.cpp
+// does the same with the Win32 platform's objects, in the same order.
 #include <QApplication>
 #include <cstdio>
 #include <cstdlib>
-#include <memory>
 #include <string>
 
+#include "app/system_api_instance.h"
 #include "platform/command_line.h"
 #include "platform/event_dispatch.h"
 #include "platform/file_text_files.h"
@@ -20,7 +20,6 @@
 #include "platform/qt/qt_screen.h"
 #include "platform/qt/qt_timer_control.h"
 #include "show/show.h"
-#include "system/system_api.h"
 #include "window/frm_main.h"
 
 namespace {
@@ -66,8 +65,7 @@ int main(int argc, char** argv) {
   QtDialogs dialogs;
   QtScreen screen;
   QtPictureLoader pictures(screen);
-  const std::unique_ptr<mdlAPI::Api> api = MakeSystemApi();
-  Show show{ShowState{}, Platform{process, dialogs, files, pictures, screen, *api}};
+  Show show{ShowState{}, Platform{process, dialogs, files, pictures, screen, SystemApi()}};
 
   EventDispatch dispatch(dialogs, [&process](ExitStatus status) { process.EndProgram(status); });
   QtMainWindow frmMain(dispatch, screen);

@@ -1,8 +1,8 @@
 #pragma once
 
 // The operating system's mdlAPI for the whole run. Its header names the registry's
-// constants as the Windows headers do, so it lives in a file of its own, apart from the
-// window system's code.
+// constants as the Windows headers do, so the entry points reach it through this file,
+// apart from the window system's code.
 namespace vistrama {
 
 namespace mdlAPI {

@@ -1,4 +1,6 @@
-#include "platform/win32/program/system_api_instance.h"
+#include "app/system_api_instance.h"
+
+#include <memory>
 
 #include "system/system_api.h"
 
