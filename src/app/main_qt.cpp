@@ -7,10 +7,10 @@
 #include <string>
 
 #include "app/system_api_instance.h"
-#include "platform/command_line.h"
-#include "platform/event_dispatch.h"
-#include "platform/file_text_files.h"
-#include "platform/posix/posix_process.h"
+#include "platform/common/command_line.h"
+#include "platform/common/event_dispatch.h"
+#include "platform/common/file_text_files.h"
+#include "platform/posix/process_posix.h"
 #include "platform/qt/chinese_font.h"
 #include "platform/qt/display_reach.h"
 #include "platform/qt/qt_dialogs.h"

@@ -1,4 +1,4 @@
-#include "platform/field_reader.h"
+#include "platform/common/field_reader.h"
 
 #include <gtest/gtest.h>
 

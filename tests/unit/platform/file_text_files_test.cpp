@@ -1,4 +1,4 @@
-#include "platform/file_text_files.h"
+#include "platform/common/file_text_files.h"
 
 #include <gtest/gtest.h>
 #include <sys/socket.h>

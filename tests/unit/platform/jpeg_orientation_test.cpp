@@ -1,4 +1,4 @@
-#include "platform/jpeg_orientation.h"
+#include "platform/common/jpeg_orientation.h"
 
 #include <gtest/gtest.h>
 

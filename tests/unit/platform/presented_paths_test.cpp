@@ -1,4 +1,4 @@
-#include "platform/presented_paths.h"
+#include "platform/common/presented_paths.h"
 
 #include <gtest/gtest.h>
 

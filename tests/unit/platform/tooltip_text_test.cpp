@@ -1,4 +1,4 @@
-#include "platform/tooltip_text.h"
+#include "platform/common/tooltip_text.h"
 
 #include <gtest/gtest.h>
 

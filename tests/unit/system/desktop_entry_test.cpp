@@ -1,4 +1,4 @@
-#include "system/posix/desktop_entry.h"
+#include "system/freedesktop/desktop_entry.h"
 
 #include <gtest/gtest.h>
 

@@ -10,7 +10,7 @@
 #include "doubles/isolated_home.h"
 #include "doubles/ram_disk.h"
 #include "system/mdl_api.h"
-#include "system/posix/posix_api.h"
+#include "system/posix/system_api_posix.h"
 
 namespace vistrama {
 namespace {

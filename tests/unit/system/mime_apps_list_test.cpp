@@ -1,4 +1,4 @@
-#include "system/posix/mime_apps_list.h"
+#include "system/freedesktop/mime_apps_list.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "system/posix/posix_api.h"
+#include "system/posix/system_api_posix.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -11,8 +11,8 @@
 
 #include "doubles/isolated_home.h"
 #include "platform/host_paths.h"
+#include "system/freedesktop/desktop_entry.h"
 #include "system/mdl_api.h"
-#include "system/posix/desktop_entry.h"
 #include "system/posix/program_icon.h"
 #include "system/posix/registry_store.h"
 #include "unit/system/command_output.h"
