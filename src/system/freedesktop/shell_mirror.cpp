@@ -8,12 +8,12 @@
 #include <string_view>
 #include <utility>
 
+#include "artwork/program_icon.h"
 #include "platform/code_page.h"
 #include "runtime/utf8_validator.h"
 #include "system/freedesktop/desktop_entry.h"
 #include "system/freedesktop/mime_apps_list.h"
 #include "system/mdl_api.h"
-#include "system/posix/program_icon.h"
 #include "system/posix/run_program.h"
 #include "system/posix/whole_files.h"
 

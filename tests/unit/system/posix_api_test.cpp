@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "artwork/program_icon.h"
 #include "doubles/isolated_home.h"
 #include "platform/host_paths.h"
 #include "system/freedesktop/desktop_entry.h"
 #include "system/mdl_api.h"
-#include "system/posix/program_icon.h"
 #include "system/posix/registry_store.h"
 #include "unit/system/command_output.h"
 

@@ -1,4 +1,4 @@
-#include "system/posix/program_icon.h"
+#include "artwork/program_icon.h"
 
 #include <zlib.h>
 
