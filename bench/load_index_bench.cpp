@@ -10,7 +10,7 @@
 
 #include "doubles/fake_window.h"
 #include "doubles/show_fixture.h"
-#include "platform/file_text_files.h"
+#include "platform/common/file_text_files.h"
 #include "platform/host_paths.h"
 #include "show/index_loading.h"
 

@@ -54,7 +54,7 @@
 #include <vector>
 
 #include "doubles/show_fixture.h"
-#include "platform/event_dispatch.h"
+#include "platform/common/event_dispatch.h"
 #include "platform/host_paths.h"
 #include "platform/pictures/fit.h"
 #include "platform/pictures/tiff_decoder.h"

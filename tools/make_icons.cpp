@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "artwork/program_icon.h"
 #include "ico_file.h"
-#include "system/posix/program_icon.h"
 
 namespace {
 

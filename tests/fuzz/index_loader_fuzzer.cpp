@@ -16,7 +16,7 @@
 #include "doubles/fake_window.h"
 #include "doubles/memory_byte_source.h"
 #include "doubles/recording_api.h"
-#include "platform/field_reader.h"
+#include "platform/common/field_reader.h"
 #include "runtime/failure.h"
 #include "show/index_loading.h"
 #include "show/picture_path.h"

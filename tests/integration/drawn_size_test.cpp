@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "doubles/show_fixture.h"
-#include "platform/event_dispatch.h"
+#include "platform/common/event_dispatch.h"
 #include "platform/host_paths.h"
 #include "platform/pictures/fit.h"
 #include "platform/qt/qt_image_control.h"

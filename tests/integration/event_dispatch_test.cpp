@@ -1,4 +1,4 @@
-#include "platform/event_dispatch.h"
+#include "platform/common/event_dispatch.h"
 
 #include <gtest/gtest.h>
 

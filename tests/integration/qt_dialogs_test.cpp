@@ -10,8 +10,8 @@
 #include <QTimer>
 #include <functional>
 
+#include "platform/common/standard_error.h"
 #include "platform/qt/copyable_message_box.h"
-#include "platform/standard_error.h"
 
 namespace vistrama {
 namespace {

@@ -12,8 +12,8 @@
 #include "doubles/fake_dialogs.h"
 #include "doubles/fake_window.h"
 #include "doubles/recording_events.h"
+#include "platform/common/tooltip_text.h"
 #include "platform/qt/qt_picture.h"
-#include "platform/tooltip_text.h"
 #include "run_events.h"
 
 namespace vistrama {

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The Windows side under Wine. Cross-builds Vistrama.exe, its zip and its installer with
-# mingw-w64 and NSIS from the top-level project, and the test programs of this folder;
+# mingw-w64 and NSIS, and the test programs of this folder, all with the windows preset;
 # then, in one fresh Wine prefix on a private X server of 800 x 600 without a window
 # manager:
 #   - the Win32 platform's rules on their inputs (win32_platform_checks.exe),
@@ -14,8 +14,8 @@ set -euo pipefail
 
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 root=$(cd "$here/../.." && pwd)
-tests_build=${VISTRAMA_MINGW_BUILD:-$root/build-mingw}
 program_build=${VISTRAMA_WINDOWS_BUILD:-$root/build-windows}
+tests_build=$program_build/tests/windows
 source "$root/scripts/setup.sh"
 
 # Wine takes its ANSI code page from the locale: zh_TW gives 950, in which the file
@@ -34,15 +34,12 @@ choose_locale() {
 }
 
 build() {
-  local launcher
-  mapfile -t launcher < <(compiler_launcher)
   VISTRAMA_LOG=$program_build/logs/build.log build_preset windows "$program_build"
-  cmake -S "$here" -B "$tests_build" -G "Unix Makefiles" "${launcher[@]}" \
-    -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64.cmake" -DCMAKE_BUILD_TYPE=Release >/dev/null
-  cmake --build "$tests_build" -j2 >"$tests_build/build.log" 2>&1 || {
-    cat "$tests_build/build.log"
-    return 1
-  }
+}
+
+# One of the checks that ctest runs under Wine, by its name.
+run_check() {
+  quiet_wine ctest --test-dir "$program_build" -R "^$1\$" --output-on-failure
 }
 
 xvfb_pid=
@@ -105,15 +102,14 @@ if x86_64-w64-mingw32-objdump -p "$program_build/Vistrama.exe" | grep -qi 'DLL N
   failed+=(imports)
 fi
 echo "== Win32 platform checks"
-quiet_wine timeout 120 wine "$tests_build/win32_platform_checks.exe" 'C:\scratch' ||
-  failed+=(win32_platform_checks)
+run_check win32_platform_checks || failed+=(win32_platform_checks)
 for script in "$here"/e2e/test_${1:-*}.sh; do
   echo "== $(basename "$script" .sh)"
   (source "$here/e2e/lib.sh" && source "$script") || failed+=("$(basename "$script" .sh)")
 done
 # Registration last: it writes the file type for a program of its own folder.
 echo "== registration"
-quiet_wine timeout 120 wine "$tests_build/register_under_wine.exe" || failed+=(registration)
+run_check registration || failed+=(registration)
 
 echo "Windows suite: $(($(date +%s) - started)) s under Wine"
 if [ ${#failed[@]} -gt 0 ]; then

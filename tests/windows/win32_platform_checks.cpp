@@ -16,13 +16,13 @@
 #include <string>
 #include <vector>
 
-#include "platform/drawn_size.h"
-#include "platform/win32/gui/upright_pixels.h"
-#include "platform/win32/gui/wic_picture_loader.h"
-#include "platform/win32/gui/win32_picture.h"
-#include "platform/win32/gui/win32_screen.h"
+#include "platform/common/drawn_size.h"
+#include "platform/win32/process_win32.h"
 #include "platform/win32/wide_text.h"
-#include "platform/win32/win32_process.h"
+#include "platform/win32gui/upright_pixels.h"
+#include "platform/win32gui/wic_picture_loader.h"
+#include "platform/win32gui/win32_picture.h"
+#include "platform/win32gui/win32_screen.h"
 #include "runtime/failure.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include <QSize>
 
-#include "platform/drawn_size.h"
+#include "platform/common/drawn_size.h"
 
 namespace vistrama {
 

@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/exif_orientation.h"
+#include "platform/common/exif_orientation.h"
 #include "platform/pictures/buffers.h"
 #include "platform/pictures/limits.h"
 #include "platform/pictures/orientation.h"

@@ -2,7 +2,8 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <system_error>
+
+#include "platform/posix/executable_path.h"
 
 namespace vistrama {
 
@@ -11,9 +12,9 @@ std::string HostExecutableFolder() {
       folder != nullptr && *folder != '\0') {
     return folder;
   }
-  std::error_code error;
-  const std::filesystem::path executable = std::filesystem::read_symlink("/proc/self/exe", error);
-  return error ? std::string("/") : executable.parent_path().string();
+  const std::string executable = ExecutablePath();
+  return executable.empty() ? std::string("/")
+                            : std::filesystem::path(executable).parent_path().string();
 }
 
 }  // namespace vistrama

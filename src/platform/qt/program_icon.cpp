@@ -3,7 +3,7 @@
 #include <QByteArray>
 #include <QPixmap>
 
-#include "system/posix/program_icon.h"
+#include "artwork/program_icon.h"
 
 namespace vistrama {
 namespace {

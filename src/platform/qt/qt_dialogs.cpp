@@ -4,10 +4,10 @@
 #include <QLabel>
 #include <QTimer>
 
+#include "platform/common/standard_error.h"
 #include "platform/qt/box_placement.h"
 #include "platform/qt/copyable_message_box.h"
 #include "platform/qt/escape_release.h"
-#include "platform/standard_error.h"
 
 namespace vistrama {
 namespace {

@@ -7,10 +7,10 @@
 #include <cmath>
 #include <utility>
 
+#include "platform/common/tooltip_text.h"
 #include "platform/pictures/fit.h"
 #include "platform/qt/qt_picture.h"
 #include "platform/qt/virtual_keys.h"
-#include "platform/tooltip_text.h"
 
 namespace vistrama {
 namespace {

@@ -6,8 +6,8 @@
 #include <memory>
 #include <string>
 
-#include "platform/event_dispatch.h"
-#include "platform/placed_in_twips.h"
+#include "platform/common/event_dispatch.h"
+#include "platform/common/placed_in_twips.h"
 #include "platform/window_system.h"
 
 namespace vistrama {

@@ -5,8 +5,8 @@
 #include <QWidget>
 #include <functional>
 
-#include "platform/event_dispatch.h"
-#include "platform/placed_in_twips.h"
+#include "platform/common/event_dispatch.h"
+#include "platform/common/placed_in_twips.h"
 #include "platform/window_system.h"
 
 namespace vistrama {

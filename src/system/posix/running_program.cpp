@@ -3,14 +3,16 @@
 #include <filesystem>
 #include <system_error>
 
+#include "platform/posix/executable_path.h"
+
 namespace vistrama {
 
 std::string RunningProgram() {
+  const std::string program = ExecutablePath();
   std::error_code error;
-  const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
   // A replaced or deleted executable reads as "<path> (deleted)", which names no file.
-  if (error || !std::filesystem::is_regular_file(program, error)) return {};
-  return program.string();
+  if (program.empty() || !std::filesystem::is_regular_file(program, error)) return {};
+  return program;
 }
 
 }  // namespace vistrama

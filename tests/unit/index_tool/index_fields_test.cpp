@@ -9,7 +9,7 @@
 #include <string>
 
 #include "doubles/memory_byte_source.h"
-#include "platform/field_reader.h"
+#include "platform/common/field_reader.h"
 
 namespace vistrama::index_tool {
 namespace {

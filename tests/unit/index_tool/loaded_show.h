@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "doubles/show_fixture.h"
-#include "platform/file_text_files.h"
+#include "platform/common/file_text_files.h"
 #include "platform/host_paths.h"
 #include "show/index_loading.h"
 #include "show/picture_path.h"

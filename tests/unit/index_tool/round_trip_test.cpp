@@ -9,7 +9,7 @@
 #include "doubles/scratch_folder.h"
 #include "index_tool/make_index.h"
 #include "loaded_show.h"
-#include "platform/file_text_files.h"
+#include "platform/common/file_text_files.h"
 #include "platform/host_paths.h"
 #include "show/index_loading.h"
 #include "show/picture_path.h"

@@ -13,9 +13,9 @@
 
 #include "doubles/scratch_folder.h"
 #include "doubles/show_fixture.h"
-#include "platform/file_text_files.h"
+#include "platform/common/file_text_files.h"
 #include "platform/host_paths.h"
-#include "platform/posix/posix_process.h"
+#include "platform/posix/process_posix.h"
 #include "show/index_loading.h"
 #include "show/picture_path.h"
 

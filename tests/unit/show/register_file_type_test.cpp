@@ -28,11 +28,11 @@
 #include "doubles/isolated_home.h"
 #include "doubles/ram_disk.h"
 #include "platform/host_paths.h"
-#include "system/posix/desktop_entry.h"
+#include "system/freedesktop/desktop_entry.h"
+#include "system/freedesktop/shell_mirror.h"
 #include "system/posix/fault_point.h"
-#include "system/posix/posix_api.h"
 #include "system/posix/registry_store.h"
-#include "system/posix/shell_mirror.h"
+#include "system/posix/system_api_posix.h"
 #include "unit/system/command_output.h"
 #endif
 
