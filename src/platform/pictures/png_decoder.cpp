@@ -28,8 +28,10 @@ constexpr png_uint_32 kMostKeptChunks = 16;
 constexpr png_alloc_size_t kMostChunkBytes = png_alloc_size_t{8} << 20;
 
 // The compressed and the inflated picture data that may be held at once to inflate them
-// whole, which libdeflate does faster than zlib streams them; above it they stream.
-constexpr std::uint64_t kMostWholeInflateBytes = std::uint64_t{64} << 20;
+// whole with libdeflate, which takes less time than zlib's streaming on one core as on
+// two (a 4000 x 3000 photo with an alpha channel takes about 76 MB); above it they stream
+// through a ring on a second thread.
+constexpr std::uint64_t kMostWholeInflateBytes = std::uint64_t{96} << 20;
 
 // libpng reports an error by calling this, which must not return: it jumps back to the
 // decoding step that called libpng. Warnings are not shown.
@@ -105,11 +107,10 @@ class PngReader {
     if (stream_ != nullptr) {
       const auto held = static_cast<std::uint64_t>(
           interlaced_ ? HeldRows(Stored()) * Stored().width() * kChannels : 0);
+      const std::uint64_t most = kMostDecoderBytes - held;
       stream_->Begin(
           inflation_, filtered_, rawRowBytes_ + 1,
-          inflation_ == PngInflation::kRing
-              ? 0
-              : std::min<std::uint64_t>(kMostWholeInflateBytes, kMostDecoderBytes - held));
+          inflation_ == PngInflation::kFastest ? std::min(kMostWholeInflateBytes, most) : most);
     }
     if (setjmp(png_jmpbuf(png_)) != 0) Failed();
     if (interlaced_) {

@@ -10,13 +10,16 @@ namespace {
 
 constexpr std::size_t kRingRows = 64;
 constexpr std::size_t kLeastRingBytes = std::size_t{64} << 10;
+// However wide the rows: libpng reads up to a million pixels a row, 8 MB at 16-bit RGBA.
+constexpr std::size_t kMostRingBytes = std::size_t{4} << 20;
 // What one call of inflate may write before the caller is told: small enough that the
 // caller starts on the first rows early, large enough that the lock is rarely taken.
 constexpr std::size_t kMostStepBytes = std::size_t{32} << 10;
 constexpr std::size_t kInputBytes = std::size_t{32} << 10;
 
 std::size_t RingBytes(std::uint64_t filtered, std::size_t rowBytes) {
-  const std::uint64_t wanted = std::max(kRingRows * rowBytes, kLeastRingBytes);
+  const std::uint64_t wanted = std::clamp<std::uint64_t>(std::uint64_t{kRingRows} * rowBytes,
+                                                         kLeastRingBytes, kMostRingBytes);
   return static_cast<std::size_t>(std::min(wanted, filtered));
 }
 
@@ -43,6 +46,7 @@ PngInflateRing::PngInflateRing(QIODevice& file, std::uint32_t firstLength, std::
       firstLength_(firstLength),
       filtered_(filtered),
       capacity_(RingBytes(filtered, rowBytes)),
+      batch_(std::max<std::size_t>(capacity_ / 4, 1)),
       ring_(new std::uint8_t[capacity_]),
       worker_([this](const std::stop_token& stop) { Work(stop); }) {}
 
@@ -53,9 +57,12 @@ std::span<const std::uint8_t> PngInflateRing::Next(std::size_t most) {
   if (lent_ > 0) {
     released_ += lent_;
     lent_ = 0;
-    changed_.notify_all();
+    if (makerWaiting_ && Free() >= batch_) changed_.notify_all();
   }
-  changed_.wait(lock, [this] { return written_ > released_ || finished_; });
+  const std::uint64_t wanted = std::min<std::uint64_t>(batch_, filtered_ - released_);
+  takerWaiting_ = true;
+  changed_.wait(lock, [&] { return written_ - released_ >= wanted || finished_; });
+  takerWaiting_ = false;
   const std::size_t offset = released_ % capacity_;
   lent_ = static_cast<std::size_t>(
       std::min<std::uint64_t>({most, written_ - released_, capacity_ - offset}));
@@ -113,7 +120,9 @@ bool PngInflateRing::Inflate(const std::stop_token& stop, PngIdatReader& idat) {
     if (made > 0) {
       std::lock_guard lock(mutex_);
       written_ += made;
-      changed_.notify_all();
+      if (takerWaiting_ && (written_ - released_ >= batch_ || produced == filtered_)) {
+        changed_.notify_all();
+      }
     }
     if (status != Z_OK && status != Z_BUF_ERROR) return true;
   }
@@ -124,7 +133,10 @@ bool PngInflateRing::Inflate(const std::stop_token& stop, PngIdatReader& idat) {
 // stopped.
 std::span<std::uint8_t> PngInflateRing::Room(const std::stop_token& stop, std::uint64_t produced) {
   std::unique_lock lock(mutex_);
-  if (!changed_.wait(lock, stop, [this] { return written_ - released_ < capacity_; })) return {};
+  makerWaiting_ = true;
+  const bool room = changed_.wait(lock, stop, [this] { return Free() >= batch_; });
+  makerWaiting_ = false;
+  if (!room) return {};
   const std::size_t offset = written_ % capacity_;
   const std::uint64_t size =
       std::min<std::uint64_t>({capacity_ - offset, capacity_ - (written_ - released_),

@@ -32,11 +32,15 @@ class PngInflateRing final : public PngFilteredSource {
   void Work(const std::stop_token& stop);
   bool Inflate(const std::stop_token& stop, PngIdatReader& idat);
   std::span<std::uint8_t> Room(const std::stop_token& stop, std::uint64_t produced);
+  std::uint64_t Free() const { return capacity_ - (written_ - released_); }
 
   QIODevice& file_;
   const std::uint32_t firstLength_;
   const std::uint64_t filtered_;
   const std::size_t capacity_;
+  // Either side sleeps until a quarter of the ring is there for it, so that neither is
+  // woken for every step of the other.
+  const std::size_t batch_;
   std::unique_ptr<std::uint8_t[]> ring_;
   std::mutex mutex_;
   std::condition_variable_any changed_;
@@ -44,6 +48,8 @@ class PngInflateRing final : public PngFilteredSource {
   std::uint64_t released_ = 0;
   std::size_t lent_ = 0;
   bool finished_ = false;
+  bool takerWaiting_ = false;
+  bool makerWaiting_ = false;
   PngIdatEnd end_;
   // Last, so that it is stopped and joined before anything it uses goes.
   std::jthread worker_;
