@@ -9,8 +9,9 @@
 
 namespace vistrama {
 
-// How the IDAT chunks ended: damaged (cut short, a bad CRC), or followed by a chunk with
-// this header; or an exception that stopped their reading, to be raised by the caller.
+// How the IDAT chunks ended: damaged (cut short, a bad CRC, a fault in the stream found
+// behind the rows' bytes), or followed by a chunk with this header; or an exception that
+// stopped their reading, to be raised by the caller.
 struct PngIdatEnd {
   bool damaged = false;
   PngChunkHeader following{};
@@ -18,9 +19,9 @@ struct PngIdatEnd {
 };
 
 // A PNG's picture data inflated: its rows' filter bytes and filtered pixels, as libpng
-// would inflate them from the IDAT chunks, stopping at the size the header gives (what
-// a stream holds beyond that is left, as libpng leaves it). Fewer bytes come when the
-// stream is damaged or short.
+// would inflate them from the IDAT chunks, stopping at the size the header gives (data
+// to spare beyond that is left, as libpng leaves it). Fewer bytes come when the stream
+// is damaged or short.
 class PngFilteredSource {
  public:
   virtual ~PngFilteredSource() = default;

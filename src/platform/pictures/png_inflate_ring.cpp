@@ -79,13 +79,14 @@ void PngInflateRing::Work(const std::stop_token& stop) {
   PngIdatEnd end;
   try {
     PngIdatReader idat(file_, firstLength_);
-    if (Inflate(stop, idat)) {
+    const Outcome outcome = Inflate(stop, idat);
+    if (outcome != Outcome::kStopped) {
       // What is left of the picture data still has its CRCs checked, as libpng does.
       std::uint8_t rest[kInputBytes];
       while (!stop.stop_requested() && idat.Read(rest, sizeof rest) > 0) {
       }
     }
-    end.damaged = idat.Damaged();
+    end.damaged = idat.Damaged() || outcome == Outcome::kBadStream;
     end.following = idat.Following();
   } catch (...) {
     end.carried = std::current_exception();
@@ -96,23 +97,29 @@ void PngInflateRing::Work(const std::stop_token& stop) {
   changed_.notify_all();
 }
 
-// Inflates until the rows have all their bytes or the stream can give no more; false
-// when stopped.
-bool PngInflateRing::Inflate(const std::stop_token& stop, PngIdatReader& idat) {
+// Inflates until the rows have all their bytes or the stream can give no more, then
+// goes on through what zlib can read of the stream without giving more bytes (the ends
+// of blocks, the checksum), as libpng does behind the last row.
+PngInflateRing::Outcome PngInflateRing::Inflate(const std::stop_token& stop, PngIdatReader& idat) {
   Inflater inflater;
   z_stream& stream = *inflater;
   std::uint8_t input[kInputBytes];
   std::uint64_t produced = 0;
-  while (produced < filtered_) {
+  std::uint8_t none = 0;
+  for (;;) {
     if (stream.avail_in == 0) {
       stream.avail_in = static_cast<uInt>(idat.Read(input, sizeof input));
       stream.next_in = input;
-      if (stream.avail_in == 0) return true;
+      if (stream.avail_in == 0) return Outcome::kRead;
     }
-    const std::span<std::uint8_t> room = Room(stop, produced);
-    if (room.empty()) return false;
+    std::span<std::uint8_t> room(&none, 0);
+    if (produced < filtered_) {
+      room = Room(stop, produced);
+      if (room.empty()) return Outcome::kStopped;
+    }
     stream.next_out = room.data();
     stream.avail_out = static_cast<uInt>(room.size());
+    const uInt before = stream.avail_in;
     const int status = inflate(&stream, Z_NO_FLUSH);
     if (status == Z_MEM_ERROR) throw std::bad_alloc();
     const std::size_t made = room.size() - stream.avail_out;
@@ -124,9 +131,12 @@ bool PngInflateRing::Inflate(const std::stop_token& stop, PngIdatReader& idat) {
         changed_.notify_all();
       }
     }
-    if (status != Z_OK && status != Z_BUF_ERROR) return true;
+    if (status == Z_STREAM_END) return Outcome::kRead;
+    if (status != Z_OK && status != Z_BUF_ERROR) return Outcome::kBadStream;
+    // Past the rows, zlib stops where it would have to give more bytes: data to spare,
+    // which libpng leaves too.
+    if (room.empty() && stream.avail_in == before) return Outcome::kRead;
   }
-  return true;
 }
 
 // Free room in the ring after what has been written, once there is some; empty when

@@ -29,8 +29,12 @@ class PngInflateRing final : public PngFilteredSource {
   PngIdatEnd End() override;
 
  private:
+  // How inflating ended: stopped by the caller, read as far as it goes, or at a fault
+  // in the stream.
+  enum class Outcome { kStopped, kRead, kBadStream };
+
   void Work(const std::stop_token& stop);
-  bool Inflate(const std::stop_token& stop, PngIdatReader& idat);
+  Outcome Inflate(const std::stop_token& stop, PngIdatReader& idat);
   std::span<std::uint8_t> Room(const std::stop_token& stop, std::uint64_t produced);
   std::uint64_t Free() const { return capacity_ - (written_ - released_); }
 
