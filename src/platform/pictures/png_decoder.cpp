@@ -7,6 +7,7 @@
 #include <exception>
 #include <memory>
 #include <new>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -28,10 +29,16 @@ constexpr png_uint_32 kMostKeptChunks = 16;
 constexpr png_alloc_size_t kMostChunkBytes = png_alloc_size_t{8} << 20;
 
 // The compressed and the inflated picture data that may be held at once to inflate them
-// whole with libdeflate, which takes less time than zlib's streaming on one core as on
-// two (a 4000 x 3000 photo with an alpha channel takes about 76 MB); above it they stream
-// through a ring on a second thread.
+// whole with libdeflate, which takes less CPU time than zlib: on a machine of one core
+// up to 96 MiB (a 4000 x 3000 photo with an alpha channel takes 76 MB); with more, only
+// as much as the ring would hold, since zlib on a second thread beside libpng ends sooner,
+// with a core free or not, and holds the ring alone.
 constexpr std::uint64_t kMostWholeInflateBytes = std::uint64_t{96} << 20;
+constexpr std::uint64_t kMostWholeBesideRing = std::uint64_t{4} << 20;
+
+std::uint64_t MostWholeBytes() {
+  return std::thread::hardware_concurrency() > 1 ? kMostWholeBesideRing : kMostWholeInflateBytes;
+}
 
 // libpng reports an error by calling this, which must not return: it jumps back to the
 // decoding step that called libpng. Warnings are not shown.
@@ -110,7 +117,7 @@ class PngReader {
       const std::uint64_t most = kMostDecoderBytes - held;
       stream_->Begin(
           inflation_, filtered_, rawRowBytes_ + 1,
-          inflation_ == PngInflation::kFastest ? std::min(kMostWholeInflateBytes, most) : most);
+          inflation_ == PngInflation::kFastest ? std::min(MostWholeBytes(), most) : most);
     }
     if (setjmp(png_jmpbuf(png_)) != 0) Failed();
     if (interlaced_) {
