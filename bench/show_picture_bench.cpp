@@ -57,6 +57,7 @@
 #include "platform/common/event_dispatch.h"
 #include "platform/host_paths.h"
 #include "platform/pictures/fit.h"
+#include "platform/pictures/png_decoder.h"
 #include "platform/pictures/tiff_decoder.h"
 #include "platform/posix/heap.h"
 #include "platform/qt/qt_image_control.h"
@@ -426,6 +427,27 @@ void BM_PngFloor(benchmark::State& state, const char* name) {
   faults.Report(state);
 }
 
+// The PNG decoder's step, without the loader around it: the picture decoded at the size
+// the show draws it at, its data inflated the given way (libpng alone is the single-thread
+// path). CPU time counts every thread of the process, so that it shows what the second
+// thread costs; the wall time what it gains.
+void BM_PngDecode(benchmark::State& state, const char* name, PngInflation inflation) {
+  EnsurePictures();
+  KeepLargeBlocks();
+  QFile file(QString::fromStdString(PictureFile(name)));
+  if (!file.open(QIODevice::ReadOnly)) {
+    state.SkipWithError("cannot open");
+    return;
+  }
+  const DecodeSizeFor drawn = [](QSize stored) {
+    return DrawnPictureSize(stored, ScreenOfPixels(kScreen));
+  };
+  benchmark::DoNotOptimize(DecodePngWith(file, drawn, inflation));
+  const FaultCount faults;
+  for (auto _ : state) benchmark::DoNotOptimize(DecodePngWith(file, drawn, inflation));
+  faults.Report(state);
+}
+
 QByteArray FileBytes(const char* name) {
   QFile file(QString::fromStdString(PictureFile(name)));
   if (!file.open(QIODevice::ReadOnly)) return {};
@@ -643,10 +665,33 @@ BENCHMARK_CAPTURE(BM_JpegFloor, jpeg_6000x4000, "photo.jpg", 2)->Unit(benchmark:
 BENCHMARK_CAPTURE(BM_JpegFloor, progressive_jpeg_6000x4000, "progressive.jpg", 2)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_JpegFloor, jpeg_1920x1080, "screen.jpg", 1)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_PngFloor, png_4000x3000, "photo.png")->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_PngFloor, alpha_png_4000x3000, "alpha.png")->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_PngFloor, interlaced_png_4000x3000, "interlaced.png")
-    ->Unit(benchmark::kMillisecond);
+// The PNG floor beside the decoder's step every way it may inflate, process CPU time and
+// wall time: run with --benchmark_filter=Png --benchmark_repetitions=5
+// --benchmark_enable_random_interleaving=true for the ratios of one run.
+#define PNG_BENCH(name, file)                                                            \
+  BENCHMARK_CAPTURE(BM_PngFloor, name, file)                                             \
+      ->Unit(benchmark::kMillisecond)                                                    \
+      ->MeasureProcessCPUTime()                                                          \
+      ->UseRealTime();                                                                   \
+  BENCHMARK_CAPTURE(BM_PngDecode, name##_libpng_alone, file, PngInflation::kLibpngAlone) \
+      ->Unit(benchmark::kMillisecond)                                                    \
+      ->MeasureProcessCPUTime()                                                          \
+      ->UseRealTime();                                                                   \
+  BENCHMARK_CAPTURE(BM_PngDecode, name##_ring, file, PngInflation::kRing)                \
+      ->Unit(benchmark::kMillisecond)                                                    \
+      ->MeasureProcessCPUTime()                                                          \
+      ->UseRealTime();                                                                   \
+  BENCHMARK_CAPTURE(BM_PngDecode, name##_whole, file, PngInflation::kWhole)              \
+      ->Unit(benchmark::kMillisecond)                                                    \
+      ->MeasureProcessCPUTime()                                                          \
+      ->UseRealTime();                                                                   \
+  BENCHMARK_CAPTURE(BM_PngDecode, name##_step, file, PngInflation::kFastest)             \
+      ->Unit(benchmark::kMillisecond)                                                    \
+      ->MeasureProcessCPUTime()                                                          \
+      ->UseRealTime()
+PNG_BENCH(png_4000x3000, "photo.png");
+PNG_BENCH(alpha_png_4000x3000, "alpha.png");
+PNG_BENCH(interlaced_png_4000x3000, "interlaced.png");
 BENCHMARK_CAPTURE(BM_WebpFloor, webp_4000x3000, "photo.webp")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_TiffFloor, tiff_4000x3000, "photo.tif")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_GifFloor, gif_2000x1500, "photo.gif")->Unit(benchmark::kMillisecond);

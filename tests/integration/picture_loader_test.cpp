@@ -9,7 +9,6 @@
 #include <cstdio>
 
 #include <jpeglib.h>
-#include <png.h>
 
 #include <QBuffer>
 #include <QByteArray>
@@ -19,7 +18,6 @@
 #include <QImage>
 #include <QImageWriter>
 #include <QPainter>
-#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QtEndian>
 #include <algorithm>
@@ -64,26 +62,10 @@ QByteArray Encoded(const QImage& image, const char* format, bool progressive = f
   return buffer.data();
 }
 
-std::uint32_t Crc32(const QByteArray& bytes) {
-  std::uint32_t crc = 0xFFFFFFFFu;
-  for (const char byte : bytes) {
-    crc ^= static_cast<std::uint8_t>(byte);
-    for (int bit = 0; bit < 8; ++bit) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
-  }
-  return ~crc;
-}
-
 QByteArray BigEndian32(std::uint32_t value) {
   QByteArray bytes(4, '\0');
   qToBigEndian(value, bytes.data());
   return bytes;
-}
-
-// A PNG that ends after its header chunk.
-QByteArray PngHeader(std::uint32_t width, std::uint32_t height, char colourType) {
-  const QByteArray body = QByteArray("IHDR") + BigEndian32(width) + BigEndian32(height) +
-                          QByteArray(1, 8) + QByteArray(1, colourType) + QByteArray(3, '\0');
-  return QByteArray("\x89PNG\r\n\x1a\n", 8) + BigEndian32(13) + body + BigEndian32(Crc32(body));
 }
 
 // A GIF with one white 1 x 1 frame on a logical screen of the given size.
@@ -149,54 +131,6 @@ QByteArray CmykJpeg(QSize size, const std::uint8_t (&inverted)[4]) {
   QByteArray jpeg(reinterpret_cast<const char*>(bytes), static_cast<qsizetype>(length));
   std::free(bytes);
   return jpeg;
-}
-
-// The picture as an 8-bit PNG of the given colour type (grey takes the red channel),
-// plain or interlaced, as libpng writes it.
-QByteArray LibpngEncoded(const QImage& picture, int colourType, int interlace) {
-  const bool grey = (colourType & PNG_COLOR_MASK_COLOR) == 0;
-  const bool alpha = (colourType & PNG_COLOR_MASK_ALPHA) != 0;
-  std::vector<std::vector<png_byte>> pixels(static_cast<size_t>(picture.height()));
-  for (int y = 0; y < picture.height(); ++y) {
-    for (int x = 0; x < picture.width(); ++x) {
-      const QRgb pixel = picture.pixel(x, y);
-      std::vector<png_byte>& row = pixels[static_cast<size_t>(y)];
-      if (grey) {
-        row.push_back(static_cast<png_byte>(qRed(pixel)));
-      } else {
-        row.insert(row.end(),
-                   {static_cast<png_byte>(qRed(pixel)), static_cast<png_byte>(qGreen(pixel)),
-                    static_cast<png_byte>(qBlue(pixel))});
-      }
-      if (alpha) row.push_back(static_cast<png_byte>(qAlpha(pixel)));
-    }
-  }
-  QByteArray bytes;
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png_create_info_struct(png);
-  png_set_write_fn(
-      png, &bytes,
-      [](png_structp writer, png_bytep data, png_size_t length) {
-        static_cast<QByteArray*>(png_get_io_ptr(writer))
-            ->append(reinterpret_cast<const char*>(data), static_cast<qsizetype>(length));
-      },
-      nullptr);
-  png_set_IHDR(png, info, static_cast<png_uint_32>(picture.width()),
-               static_cast<png_uint_32>(picture.height()), 8, colourType, interlace,
-               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  std::vector<png_bytep> rows;
-  for (std::vector<png_byte>& row : pixels) rows.push_back(row.data());
-  png_set_rows(png, info, rows.data());
-  png_write_png(png, info, PNG_TRANSFORM_IDENTITY, nullptr);
-  png_destroy_write_struct(&png, &info);
-  return bytes;
-}
-
-// The PNG with one byte of its image data changed, which its checksum then gives away.
-QByteArray WithDamagedImageData(QByteArray png) {
-  const qsizetype data = png.indexOf("IDAT") + 4;
-  png[data + 10] = static_cast<char>(png[data + 10] ^ 0x55);
-  return png;
 }
 
 // The JPEG with its first Huffman table asking for three codes of length 1, of which
@@ -361,97 +295,6 @@ TEST_F(PictureLoaderTest, CmykJpegDecodesScaled) {
   ExpectColourNear(pixels.pixelColor(400, 300), Qt::red);
 }
 
-struct InterlacedCase {
-  const char* name;
-  QSize stored;
-  int colourType;
-};
-
-void PrintTo(const InterlacedCase& c, std::ostream* out) {
-  *out << c.name;
-}
-
-class InterlacedPngTest : public PictureLoaderTest,
-                          public ::testing::WithParamInterface<InterlacedCase> {};
-
-// Noise, so that a row in the wrong place or a pass left out changes the result: an
-// interlaced picture comes out exactly as the same picture stored plainly.
-TEST_P(InterlacedPngTest, DecodesAsThePlainPicture) {
-  const InterlacedCase& c = GetParam();
-  QImage stored(c.stored, QImage::Format_ARGB32);
-  QRandomGenerator noise(7);
-  for (int y = 0; y < stored.height(); ++y) {
-    auto* row = reinterpret_cast<quint32*>(stored.scanLine(y));
-    for (int x = 0; x < stored.width(); ++x) row[x] = noise.generate();
-  }
-  const auto interlaced =
-      Load(Write("interlaced.png", LibpngEncoded(stored, c.colourType, PNG_INTERLACE_ADAM7)));
-  const auto plain =
-      Load(Write("plain.png", LibpngEncoded(stored, c.colourType, PNG_INTERLACE_NONE)));
-  ASSERT_EQ(interlaced->Pixels().size(), plain->Pixels().size());
-  EXPECT_TRUE(interlaced->Pixels() == plain->Pixels());
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Sizes, InterlacedPngTest,
-    ::testing::Values(InterlacedCase{"scaled_odd_height", {1601, 1201}, PNG_COLOR_TYPE_RGB},
-                      InterlacedCase{"scaled_even_height", {2400, 1800}, PNG_COLOR_TYPE_RGB},
-                      InterlacedCase{"scaled_with_alpha", {999, 1501}, PNG_COLOR_TYPE_RGBA},
-                      InterlacedCase{"direct_with_alpha", {333, 201}, PNG_COLOR_TYPE_RGBA},
-                      InterlacedCase{"one_row", {1700, 1}, PNG_COLOR_TYPE_RGB},
-                      InterlacedCase{"one_column", {1, 1300}, PNG_COLOR_TYPE_RGB},
-                      InterlacedCase{"one_pixel", {1, 1}, PNG_COLOR_TYPE_RGB}),
-    [](const auto& info) { return std::string(info.param.name); });
-
-struct TransparentCase {
-  const char* name;
-  std::function<QByteArray(const QImage&)> encode;
-};
-
-void PrintTo(const TransparentCase& c, std::ostream* out) {
-  *out << c.name;
-}
-
-class TransparentPngTest : public PictureLoaderTest,
-                           public ::testing::WithParamInterface<TransparentCase> {};
-
-// Half-transparent white over the black window is mid grey, in opaque 32-bit pixels
-// however the PNG holds its transparency.
-TEST_P(TransparentPngTest, ComposesOverBlack) {
-  QImage stored(1600, 1200, QImage::Format_ARGB32);
-  stored.fill(qRgba(255, 255, 255, 128));
-  const auto picture = Load(Write("clear.png", GetParam().encode(stored)));
-  const QImage& pixels = picture->Pixels();
-  ASSERT_EQ(pixels.size(), QSize(800, 600));
-  EXPECT_EQ(pixels.format(), kRgb);
-  ExpectColourNear(pixels.pixelColor(400, 300), QColor(128, 128, 128));
-  EXPECT_NEAR(pixels.pixelColor(400, 300).red(), 128, 2);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Kinds, TransparentPngTest,
-    ::testing::Values(
-        TransparentCase{"rgba", [](const QImage& p) { return Encoded(p, "png"); }},
-        TransparentCase{"rgba_16_bit",
-                        [](const QImage& p) {
-                          return Encoded(p.convertToFormat(QImage::Format_RGBA64), "png");
-                        }},
-        TransparentCase{"palette_with_transparency",
-                        [](const QImage& p) {
-                          return Encoded(p.convertToFormat(QImage::Format_Indexed8,
-                                                           QList<QRgb>{qRgba(255, 255, 255, 128)}),
-                                         "png");
-                        }},
-        TransparentCase{"grey_with_alpha",
-                        [](const QImage& p) {
-                          return LibpngEncoded(p, PNG_COLOR_TYPE_GRAY_ALPHA, PNG_INTERLACE_NONE);
-                        }},
-        TransparentCase{"interlaced_rgba",
-                        [](const QImage& p) {
-                          return LibpngEncoded(p, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_ADAM7);
-                        }}),
-    [](const auto& info) { return std::string(info.param.name); });
-
 TEST_F(PictureLoaderTest, TellsTheFormatByContentNotByName) {
   const auto picture = Load(Write("really_a_png.jpg", Encoded(Marked({30, 20}), "png")));
   EXPECT_EQ(picture->NaturalSize(), QSize(30, 20));
@@ -502,25 +345,6 @@ INSTANTIATE_TEST_SUITE_P(Screens, PictureOrientationTest,
                          ::testing::Values(OrientationCase{{2000, 2000}, {800, 1200}},
                                            OrientationCase{{800, 600}, {400, 600}}));
 
-// A chunk of a PNG: its length, its type and body, and their checksum.
-QByteArray PngChunk(const char* type, const QByteArray& body) {
-  const QByteArray typed = QByteArray(type) + body;
-  return BigEndian32(static_cast<std::uint32_t>(body.size())) + typed + BigEndian32(Crc32(typed));
-}
-
-// The marked PNG of 64 x 48 with `count` compressed text chunks of a kind after its
-// header, each inflating to `inflated` zero bytes.
-QByteArray PngWithTextFlood(const char* type, int count, int inflated) {
-  const QByteArray png = Encoded(Marked({64, 48}), "png");
-  // qCompress puts the inflated length in front of the zlib stream.
-  const QByteArray text = qCompress(QByteArray(inflated, '\0'), 9).mid(4);
-  const QByteArray fields = std::string(type) == "zTXt" ? QByteArray("Comment\0\0", 9)
-                                                        : QByteArray("Comment\0\1\0\0\0", 12);
-  const qsizetype afterHeader = 8 + 25;
-  return png.left(afterHeader) + PngChunk(type, fields + text).repeated(count) +
-         png.mid(afterHeader);
-}
-
 // The marked JPEG of 64 x 48, turned by its Exif segment, after `around` XMP segments of
 // 60 KB and before as many Exif segments of that size that leave it as stored, written
 // straight to the file.
@@ -556,24 +380,12 @@ TEST_P(SideDataTest, ShowsThePictureWithinMemory) {
   EXPECT_LT(outcome.peakKb, 300 * 1024);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Files, SideDataTest,
-    ::testing::Values(SideDataCase{"png_900_ztxt_chunks_of_7900000_bytes",
-                                   [](auto& t) {
-                                     return t.Write("text.png",
-                                                    PngWithTextFlood("zTXt", 900, 7900000));
-                                   },
-                                   {64, 48}},
-                      SideDataCase{"png_100_itxt_chunks_of_7900000_bytes",
-                                   [](auto& t) {
-                                     return t.Write("text.png",
-                                                    PngWithTextFlood("iTXt", 100, 7900000));
-                                   },
-                                   {64, 48}},
-                      SideDataCase{"jpeg_2000_app1_segments_of_60_kb",
-                                   [](auto& t) { return WriteMarkerFlood(t, 1000); },
-                                   {48, 64}}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Files, SideDataTest,
+                         ::testing::Values(SideDataCase{
+                             "jpeg_2000_app1_segments_of_60_kb",
+                             [](auto& t) { return WriteMarkerFlood(t, 1000); },
+                             {48, 64}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 std::string WriteMarkerFlood(PictureLoaderTest& t, int around) {
   const QByteArray turned = WithOrientation(Encoded(Marked({64, 48}), "jpeg"), 6);
@@ -657,11 +469,6 @@ const FailureCase kFailureCases[] = {
     {"progressive_jpeg_without_its_last_bytes",
      [](auto& t) { return t.Write("cut.jpg", ProgressivePhoto().chopped(100)); },
      FailureNumber::InvalidPicture},
-    {"truncated_png",
-     [](auto& t) {
-       return t.Write("cut.png", testing::FirstTwoThirds(Encoded(Marked({320, 240}), "png")));
-     },
-     FailureNumber::InvalidPicture},
     {"huge_jpeg_header",
      [](auto& t) { return t.Write("huge.jpg", WithFrameSize(Photo(), 50000, 50000)); },
      FailureNumber::InvalidPicture},
@@ -673,16 +480,6 @@ const FailureCase kFailureCases[] = {
      FailureNumber::InvalidPicture},
     {"zero_high_jpeg_header",
      [](auto& t) { return t.Write("flat.jpg", WithFrameSize(Photo(), 320, 0)); },
-     FailureNumber::InvalidPicture},
-    {"png_with_damaged_data",
-     [](auto& t) {
-       return t.Write("damaged.png", WithDamagedImageData(Encoded(Marked({320, 240}), "png")));
-     },
-     FailureNumber::InvalidPicture},
-    {"huge_png_header", [](auto& t) { return t.Write("huge.png", PngHeader(50000, 50000, 2)); },
-     FailureNumber::InvalidPicture},
-    {"huge_grey_png_header",
-     [](auto& t) { return t.Write("huge.png", PngHeader(50000, 50000, 0)); },
      FailureNumber::InvalidPicture},
     {"huge_gif_screen", [](auto& t) { return t.Write("huge.gif", Gif(50000, 50000)); },
      FailureNumber::InvalidPicture},

@@ -2,13 +2,18 @@
 
 #include <png.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <exception>
 #include <memory>
 #include <new>
+#include <thread>
 #include <utility>
 #include <vector>
 
 #include "platform/pictures/buffers.h"
 #include "platform/pictures/limits.h"
+#include "platform/pictures/png_filtered_stream.h"
 #include "platform/pictures/row_scaler.h"
 #include "runtime/failure.h"
 
@@ -22,6 +27,18 @@ constexpr int kChannels = 4;
 // under 1 KB, a colour profile some hundreds of KB.
 constexpr png_uint_32 kMostKeptChunks = 16;
 constexpr png_alloc_size_t kMostChunkBytes = png_alloc_size_t{8} << 20;
+
+// The compressed and the inflated picture data that may be held at once to inflate them
+// whole with libdeflate, which takes less CPU time than zlib: on a machine of one core
+// up to 96 MiB (a 4000 x 3000 photo with an alpha channel takes 76 MB); with more, only
+// as much as the ring would hold, since zlib on a second thread beside libpng ends sooner,
+// with a core free or not, and holds the ring alone.
+constexpr std::uint64_t kMostWholeInflateBytes = std::uint64_t{96} << 20;
+constexpr std::uint64_t kMostWholeBesideRing = std::uint64_t{4} << 20;
+
+std::uint64_t MostWholeBytes() {
+  return std::thread::hardware_concurrency() > 1 ? kMostWholeBesideRing : kMostWholeInflateBytes;
+}
 
 // libpng reports an error by calling this, which must not return: it jumps back to the
 // decoding step that called libpng. Warnings are not shown.
@@ -52,14 +69,22 @@ void ComposeOverBlack(png_bytep row, png_uint_32 width) {
 // The reader and what it reads from; destroyed whatever way decoding ends.
 class PngReader {
  public:
-  explicit PngReader(QIODevice& file)
+  PngReader(QIODevice& file, PngInflation inflation)
       : png_(png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, JumpBack, Silent)),
-        info_(png_ == nullptr ? nullptr : png_create_info_struct(png_)) {
+        info_(png_ == nullptr ? nullptr : png_create_info_struct(png_)),
+        inflation_(inflation) {
     if (info_ == nullptr) {
       png_destroy_read_struct(&png_, nullptr, nullptr);
       throw std::bad_alloc();
     }
-    png_set_read_fn(png_, &file, ReadBytes);
+    if (inflation_ == PngInflation::kLibpngAlone) {
+      png_set_read_fn(png_, &file, ReadBytes);
+    } else {
+      stream_ = std::make_unique<PngFilteredStream>(file);
+      png_set_read_fn(png_, stream_.get(), PngFilteredStream::Read);
+      png_set_crc_action(png_, PNG_CRC_QUIET_USE, PNG_CRC_DEFAULT);
+      png_set_option(png_, PNG_IGNORE_ADLER32, PNG_OPTION_ON);
+    }
     IgnoreSideChunks();
   }
   ~PngReader() { png_destroy_read_struct(&png_, &info_, nullptr); }
@@ -68,7 +93,7 @@ class PngReader {
 
   // Reads the header, checks it against the limits and asks for 8-bit BGRA rows.
   QSize ReadHeader() {
-    if (setjmp(png_jmpbuf(png_)) != 0) Raise(FailureNumber::InvalidPicture);
+    if (setjmp(png_jmpbuf(png_)) != 0) Failed();
     ReadHeaderSteps();
     return Stored();
   }
@@ -86,7 +111,15 @@ class PngReader {
   // raises Invalid picture when libpng fails. `rows` holds the row libpng writes into
   // each row of the picture in turn (see RowsFor).
   void Decode(QImage& pixels, RowScaler& scaler, std::vector<png_bytep>& rows) {
-    if (setjmp(png_jmpbuf(png_)) != 0) Raise(FailureNumber::InvalidPicture);
+    if (stream_ != nullptr) {
+      const auto held = static_cast<std::uint64_t>(
+          interlaced_ ? HeldRows(Stored()) * Stored().width() * kChannels : 0);
+      const std::uint64_t most = kMostDecoderBytes - held;
+      stream_->Begin(
+          inflation_, filtered_, rawRowBytes_ + 1,
+          inflation_ == PngInflation::kFastest ? std::min(MostWholeBytes(), most) : most);
+    }
+    if (setjmp(png_jmpbuf(png_)) != 0) Failed();
     if (interlaced_) {
       DecodeInterlaced(pixels, scaler, rows.data());
     } else {
@@ -99,6 +132,39 @@ class PngReader {
   static qint64 HeldRows(QSize stored) { return (qint64{stored.height()} + 1) / 2; }
 
  private:
+  // A failure of libpng, or of the thread that inflated for it.
+  [[noreturn]] void Failed() const {
+    if (stream_ != nullptr && stream_->Carried() != nullptr) {
+      std::rethrow_exception(stream_->Carried());
+    }
+    Raise(FailureNumber::InvalidPicture);
+  }
+
+  // The filter byte and the filtered pixels of every row of every pass, as inflated.
+  void CountFiltered() {
+    const png_uint_32 width = png_get_image_width(png_, info_);
+    const png_uint_32 height = png_get_image_height(png_, info_);
+    const unsigned depth = png_get_bit_depth(png_, info_) * png_get_channels(png_, info_);
+    const auto rowBytes = [depth](std::uint64_t columns) { return (columns * depth + 7) / 8; };
+    rawRowBytes_ = rowBytes(width);
+    if (!interlaced_) {
+      filtered_ = std::uint64_t{height} * (rawRowBytes_ + 1);
+      return;
+    }
+    filtered_ = 0;
+    // Adam7's passes: where each starts across and down, and its steps.
+    constexpr std::uint64_t kPasses[7][4] = {{0, 0, 8, 8}, {4, 0, 8, 8}, {0, 4, 4, 8}, {2, 0, 4, 4},
+                                             {0, 2, 2, 4}, {1, 0, 2, 2}, {0, 1, 1, 2}};
+    const auto count = [](std::uint64_t size, std::uint64_t start, std::uint64_t step) {
+      return size > start ? (size - start + step - 1) / step : 0;
+    };
+    for (const auto& pass : kPasses) {
+      const std::uint64_t columns = count(width, pass[0], pass[2]);
+      const std::uint64_t rows = count(height, pass[1], pass[3]);
+      if (columns > 0) filtered_ += rows * (rowBytes(columns) + 1);
+    }
+  }
+
   // Every chunk but the header, the palette, the transparency and the picture data is
   // passed over, neither kept nor inflated: text chunks may inflate to megabytes each,
   // thousands of them, before libpng reaches the pixels. The chunk limits stand behind
@@ -118,6 +184,7 @@ class PngReader {
         (interlaced_ && HeldRows(stored) * stored.width() * kChannels > kMostDecoderBytes)) {
       png_error(png_, "over the limits");
     }
+    CountFiltered();
     const int type = png_get_color_type(png_, info_);
     transparent_ = (type & PNG_COLOR_MASK_ALPHA) != 0 || png_get_valid(png_, info_, PNG_INFO_tRNS);
     png_set_expand(png_);
@@ -169,6 +236,10 @@ class PngReader {
 
   png_structp png_;
   png_infop info_;
+  PngInflation inflation_;
+  std::unique_ptr<PngFilteredStream> stream_;
+  std::uint64_t filtered_ = 0;
+  std::uint64_t rawRowBytes_ = 0;
   bool transparent_ = false;
   bool interlaced_ = false;
   int passes_ = 1;
@@ -199,8 +270,13 @@ std::vector<png_bytep> RowsFor(const PngReader& reader, QImage& pixels,
 }  // namespace
 
 std::optional<DecodedPicture> DecodePng(QIODevice& file, const DecodeSizeFor& decodeSizeFor) {
+  return DecodePngWith(file, decodeSizeFor, PngInflation::kFastest);
+}
+
+std::optional<DecodedPicture> DecodePngWith(QIODevice& file, const DecodeSizeFor& decodeSizeFor,
+                                            PngInflation inflation) {
   if (!file.seek(0)) Raise(FailureNumber::InvalidPicture);
-  PngReader reader(file);
+  PngReader reader(file, inflation);
   const QSize stored = reader.ReadHeader();
   const QSize size = decodeSizeFor(stored);
   QImage pixels = RecycledPicture(size);

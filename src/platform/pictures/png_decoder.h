@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/pictures/picture_decoder.h"
+#include "platform/pictures/png_filtered_stream.h"
 
 namespace vistrama {
 
@@ -11,5 +12,14 @@ namespace vistrama {
 // stored size. An interlaced PNG comes whole only after its last pass, so it is gathered
 // at its stored size first, within the decoder's memory limit.
 std::optional<DecodedPicture> DecodePng(QIODevice& file, const DecodeSizeFor& decodeSizeFor);
+
+}  // namespace vistrama
+
+namespace vistrama {
+
+// The same with the picture data inflated a given way: by libpng alone, the single-thread
+// path, for the tests that compare pixels and for the benchmarks.
+std::optional<DecodedPicture> DecodePngWith(QIODevice& file, const DecodeSizeFor& decodeSizeFor,
+                                            PngInflation inflation);
 
 }  // namespace vistrama
