@@ -11,7 +11,11 @@
 #include <QBuffer>
 #include <QByteArray>
 #include <QImage>
+#include <QImageWriter>
 #include <QRandomGenerator>
+#include <QTemporaryFile>
+#include <QtEndian>
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -299,6 +303,243 @@ INSTANTIATE_TEST_SUITE_P(
         DamageCase{"cut_short_above_the_split", [] { return Photo().left(MarkerAt(10)); }, true},
         DamageCase{"cut_short_below_the_split", [] { return Photo().left(MarkerAt(40)); }, true},
         DamageCase{"without_its_end_marker", [] { return Photo().chopped(2); }, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+QByteArray BigEndian32(std::uint32_t value) {
+  QByteArray bytes(4, '\0');
+  qToBigEndian(value, bytes.data());
+  return bytes;
+}
+
+QByteArray Segment(std::uint8_t code, const QByteArray& body) {
+  QByteArray segment("\xFF", 1);
+  segment.append(static_cast<char>(code));
+  segment.append(static_cast<char>((body.size() + 2) >> 8));
+  segment.append(static_cast<char>((body.size() + 2) & 0xFF));
+  return segment + body;
+}
+
+QByteArray Marked(QSize size, bool progressive = false) {
+  QBuffer buffer;
+  buffer.open(QIODevice::WriteOnly);
+  QImageWriter writer(&buffer, "jpeg");
+  writer.setQuality(90);
+  writer.setProgressiveScanWrite(progressive);
+  EXPECT_TRUE(writer.write(testing::MarkedPicture(size)));
+  return buffer.data();
+}
+
+// The JPEG with its frame header claiming another size.
+QByteArray WithFrameSize(QByteArray jpeg, std::uint16_t width, std::uint16_t height) {
+  for (qsizetype at = 2; at + 9 < jpeg.size(); ++at) {
+    const auto code = static_cast<std::uint8_t>(jpeg[at + 1]);
+    if (jpeg[at] == '\xFF' && (code == 0xC0 || code == 0xC2)) {
+      qToBigEndian(height, jpeg.data() + at + 5);
+      qToBigEndian(width, jpeg.data() + at + 7);
+      return jpeg;
+    }
+  }
+  ADD_FAILURE() << "no frame header";
+  return jpeg;
+}
+
+// The JPEG with an EXIF segment that gives its orientation, right after start of image.
+QByteArray WithOrientation(const QByteArray& jpeg, std::uint16_t orientation) {
+  QByteArray tiff("II*\x00\x08\x00\x00\x00\x01\x00", 10);
+  tiff.append("\x12\x01\x03\x00\x01\x00\x00\x00", 8);
+  tiff.append(static_cast<char>(orientation)).append(QByteArray(7, '\0'));
+  const QByteArray payload = QByteArray("Exif\0\0", 6) + tiff;
+  return jpeg.left(2) + Segment(0xE1, payload) + jpeg.mid(2);
+}
+
+// A JPEG of one colour in Adobe's inverted CMYK, as print workflows write them; Qt reads
+// the bytes as 255 minus the ink.
+QByteArray CmykJpeg(QSize size, const std::uint8_t (&inverted)[4]) {
+  jpeg_compress_struct info{};
+  jpeg_error_mgr errors{};
+  info.err = jpeg_std_error(&errors);
+  jpeg_create_compress(&info);
+  unsigned char* bytes = nullptr;
+  unsigned long length = 0;
+  jpeg_mem_dest(&info, &bytes, &length);
+  info.image_width = static_cast<JDIMENSION>(size.width());
+  info.image_height = static_cast<JDIMENSION>(size.height());
+  info.input_components = 4;
+  info.in_color_space = JCS_CMYK;
+  jpeg_set_defaults(&info);
+  jpeg_start_compress(&info, TRUE);
+  std::vector<JSAMPLE> row(static_cast<size_t>(size.width()) * 4);
+  for (size_t at = 0; at < row.size(); ++at) row[at] = inverted[at % 4];
+  JSAMPROW rows[] = {row.data()};
+  while (info.next_scanline < info.image_height) jpeg_write_scanlines(&info, rows, 1);
+  jpeg_finish_compress(&info);
+  jpeg_destroy_compress(&info);
+  QByteArray jpeg(reinterpret_cast<const char*>(bytes), static_cast<qsizetype>(length));
+  std::free(bytes);
+  return jpeg;
+}
+
+// The JPEG with its first Huffman table asking for three codes of length 1, of which
+// there are only two. The header still reads; decoding fails.
+QByteArray WithBadHuffmanTable(QByteArray jpeg) {
+  const qsizetype table = jpeg.indexOf("\xFF\xC4") + 5;
+  auto count = [&](int length) -> char& { return jpeg[table + length - 1]; };
+  for (int length = 2; length <= 16 && count(1) < 3; ++length) {
+    const char moved = static_cast<char>(std::min(3 - count(1), static_cast<int>(count(length))));
+    count(1) = static_cast<char>(count(1) + moved);
+    count(length) = static_cast<char>(count(length) - moved);
+  }
+  EXPECT_EQ(count(1), 3);
+  return jpeg;
+}
+
+// A progressive JPEG whose scans carry no data: a DC scan of every component, then
+// `scans` - 1 AC scans of the first. With `hidden`, the frame and everything up to the
+// scan data follow FF 00 and a length: libjpeg skips FF 00 as junk and reads on, where a
+// marker walk takes them for one segment and jumps over the frame.
+QByteArray ProgressiveOfEmptyScans(std::uint16_t width, std::uint16_t height, int scans,
+                                   int components, bool hidden) {
+  const QByteArray quantisation = QByteArray(1, '\0') + QByteArray(64, '\1');
+  QByteArray frame = QByteArray(1, 8) + BigEndian32((std::uint32_t{height} << 16) | width) +
+                     QByteArray(1, static_cast<char>(components));
+  QByteArray dcScan(1, static_cast<char>(components));
+  for (int c = 1; c <= components; ++c) {
+    frame.append(static_cast<char>(c)).append('\x11').append('\0');
+    dcScan.append(static_cast<char>(c)).append('\0');
+  }
+  dcScan.append(QByteArray(3, '\0'));
+  const QByteArray oneCode = QByteArray(1, '\1') + QByteArray(16, '\0');
+  const QByteArray tables = QByteArray(1, '\0') + oneCode + QByteArray(1, '\x10') + oneCode;
+  QByteArray headers = Segment(0xDB, quantisation) + Segment(0xC2, frame) + Segment(0xC4, tables) +
+                       Segment(0xDA, dcScan);
+  if (hidden) headers = Segment(0x00, headers);
+  QByteArray jpeg = QByteArray("\xFF\xD8", 2) + headers + QByteArray(16, '\0');
+  for (int scan = 1; scan < scans; ++scan) {
+    jpeg += Segment(0xDA, QByteArray("\x01\x01\x00\x01\x3F\x00", 6));
+  }
+  return jpeg + QByteArray("\xFF\xD9", 2);
+}
+
+class JpegDecodeTest : public ::testing::TestWithParam<testing::DecodeCase> {};
+
+TEST_P(JpegDecodeTest, DecodesAtTheDrawnSize) {
+  testing::ExpectDecodedAsInRow(DecodeJpeg, GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, JpegDecodeTest,
+    ::testing::Values(testing::DecodeCase{"progressive",
+                                          [] {
+                                            return Marked({2400, 1800}, true);
+                                          },
+                                          {800, 600},
+                                          {2400, 1800},
+                                          {800, 600},
+                                          testing::kMarkedProbes},
+                      testing::DecodeCase{"cmyk",
+                                          [] {
+                                            return CmykJpeg({2400, 1800}, {255, 0, 0, 255});
+                                          },
+                                          {800, 600},
+                                          {2400, 1800},
+                                          {800, 600},
+                                          {{0.5, 0.5, Qt::red}}},
+                      testing::DecodeCase{"large_header_within_limits",
+                                          [] {
+                                            return WithFrameSize(Marked({64, 48}), 16000, 12000);
+                                          },
+                                          {800, 600},
+                                          {16000, 12000},
+                                          {800, 600},
+                                          {}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Orientation 6: the picture stands upright turned a quarter. The decoder is asked for
+// the size in upright sides and decodes to it in stored sides; the turn is the loader's.
+TEST(JpegOrientationTest, AsksInUprightSidesAndGivesTheOrientation) {
+  QSize asked;
+  QTemporaryFile file;
+  ASSERT_TRUE(file.open());
+  file.write(WithOrientation(Marked({1200, 800}), 6));
+  file.seek(0);
+  const auto picture = DecodeJpeg(file, [&](QSize upright) {
+    asked = upright;
+    return QSize(400, 600);
+  });
+  ASSERT_TRUE(picture.has_value());
+  EXPECT_EQ(asked, QSize(800, 1200));
+  EXPECT_EQ(picture->orientation, 6);
+  EXPECT_EQ(picture->stored, QSize(1200, 800));
+  EXPECT_EQ(picture->pixels.size(), QSize(600, 400));
+}
+
+// The marked JPEG of 64 x 48, turned by its Exif segment, after 1000 XMP segments of
+// 60 KB and before as many Exif segments of that size that leave it as stored: read past
+// in a fraction of what they would take to keep, and the first Exif segment counts.
+TEST(JpegSideDataTest, PassesOverThousandsOfSegments) {
+  const QByteArray turned = WithOrientation(Marked({64, 48}), 6);
+  const qsizetype exifEnd =
+      4 + ((static_cast<std::uint8_t>(turned[4]) << 8) | static_cast<std::uint8_t>(turned[5]));
+  const QByteArray xmp =
+      Segment(0xE1, QByteArray("http://ns.adobe.com/xap/1.0/\0", 29).leftJustified(60000 - 2, ' '));
+  const QByteArray upright = WithOrientation(QByteArray("\xFF\xD8", 2), 1);
+  const QByteArray exif = Segment(0xE1, upright.mid(6).leftJustified(60000 - 2, ' '));
+  QTemporaryFile file;
+  ASSERT_TRUE(file.open());
+  file.write(turned.left(2));
+  for (int i = 0; i < 1000; ++i) file.write(xmp);
+  file.write(turned.mid(2, exifEnd - 2));
+  for (int i = 0; i < 1000; ++i) file.write(exif);
+  file.write(turned.mid(exifEnd));
+  file.flush();
+  const QString path = file.fileName();
+  const testing::ChildDecode outcome = testing::InChild([&] {
+    QFile reading(path);
+    reading.open(QIODevice::ReadOnly);
+    const auto picture = DecodeJpeg(reading, Exactly({64, 64}));
+    if (picture->orientation != 6) return QSize();
+    return picture->pixels.size();
+  });
+  std::printf("2000 segments of 60 KB: failure %d, %dx%d, peak %lld MB, %.3f s\n", outcome.failure,
+              outcome.wide, outcome.high, static_cast<long long>(outcome.peakKb / 1024),
+              outcome.seconds);
+  EXPECT_EQ(outcome.failure, 0);
+  EXPECT_EQ(QSize(outcome.wide, outcome.high), QSize(64, 48)) << "or not turned";
+  EXPECT_LT(outcome.peakKb, 300 * 1024);
+}
+
+QByteArray SmallPhoto(bool progressive = false) {
+  return Marked({320, 240}, progressive);
+}
+
+class JpegHostileTest : public ::testing::TestWithParam<testing::FileCase> {};
+
+TEST_P(JpegHostileTest, IsInvalidPicture) {
+  testing::ExpectInvalidPicture(DecodeJpeg, GetParam().file());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, JpegHostileTest,
+    ::testing::Values(
+        testing::FileCase{"truncated", [] { return testing::FirstTwoThirds(SmallPhoto()); }},
+        testing::FileCase{"truncated_progressive",
+                          [] { return testing::FirstTwoThirds(SmallPhoto(true)); }},
+        testing::FileCase{"without_its_end_marker", [] { return SmallPhoto().chopped(2); }},
+        testing::FileCase{"progressive_without_its_last_bytes",
+                          [] { return SmallPhoto(true).chopped(100); }},
+        testing::FileCase{"huge_header", [] { return WithFrameSize(SmallPhoto(), 50000, 50000); }},
+        testing::FileCase{"progressive_too_large_to_hold",
+                          [] { return WithFrameSize(SmallPhoto(true), 16000, 16000); }},
+        testing::FileCase{"bad_huffman_table", [] { return WithBadHuffmanTable(SmallPhoto()); }},
+        testing::FileCase{"zero_high_header", [] { return WithFrameSize(SmallPhoto(), 320, 0); }},
+        testing::FileCase{"progressive_frame_hidden_behind_junk",
+                          [] { return ProgressiveOfEmptyScans(16384, 16384, 2, 3, true); }},
+        testing::FileCase{"cmyk_progressive_frame_hidden_behind_junk",
+                          [] { return ProgressiveOfEmptyScans(16384, 16384, 2, 4, true); }},
+        testing::FileCase{"progressive_with_endless_scans",
+                          [] { return ProgressiveOfEmptyScans(4000, 3000, 2000, 3, false); }},
+        testing::FileCase{"few_empty_scans_over_many_blocks",
+                          [] { return ProgressiveOfEmptyScans(10000, 8000, 20, 1, false); }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
