@@ -437,19 +437,20 @@ void BM_JpegFloor(benchmark::State& state, const char* name, unsigned denominato
   faults.Report(state);
 }
 
-// The JPEG decoder of the show alone, at the size libjpeg-turbo decodes at scale 1/2:
-// for a picture with restart markers, on two threads, against BM_JpegFloor's one.
+// The JPEG decoder of the show alone, at the size the show draws the picture at (from
+// libjpeg-turbo's rows at scale 1/2): for a picture with restart markers on two threads,
+// against BM_JpegFloor's one. Its CPU time is that of the whole process, both threads.
 void BM_JpegDecoder(benchmark::State& state, const char* name) {
   EnsurePictures();
   KeepLargeBlocks();
   QFile file(QString::fromStdString(PictureFile(name)));
   if (!file.open(QIODevice::ReadOnly)) state.SkipWithError("cannot open");
-  const auto half = [](QSize stored) { return (stored + QSize(1, 1)) / 2; };
+  const auto drawn = [](QSize stored) { return stored.scaled(kScreen, Qt::KeepAspectRatio); };
   const std::int64_t before = JpegPicturesDecodedInHalves();
-  benchmark::DoNotOptimize(DecodeJpeg(file, half));
+  benchmark::DoNotOptimize(DecodeJpeg(file, drawn));
   state.counters["in_halves"] = static_cast<double>(JpegPicturesDecodedInHalves() - before);
   const FaultCount faults;
-  for (auto _ : state) benchmark::DoNotOptimize(DecodeJpeg(file, half));
+  for (auto _ : state) benchmark::DoNotOptimize(DecodeJpeg(file, drawn));
   faults.Report(state);
 }
 
@@ -666,6 +667,11 @@ BENCHMARK_CAPTURE(BM_ShowPicture, restart_jpeg_6000x4000, "restart.jpg")
     ->UseRealTime();
 BENCHMARK_CAPTURE(BM_JpegDecoder, restart_jpeg_6000x4000, "restart.jpg")
     ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
+BENCHMARK_CAPTURE(BM_JpegDecoder, jpeg_6000x4000, "photo.jpg")
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
     ->UseRealTime();
 BENCHMARK_CAPTURE(BM_JpegFloor, restart_jpeg_6000x4000, "restart.jpg", 2)
     ->Unit(benchmark::kMillisecond)
