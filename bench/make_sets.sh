@@ -14,6 +14,8 @@
 #   portrait   6 x 3000 x 4500 JPEG
 # Sets made from those, the same pictures in other encodings:
 #   jpegprog       jpeg6000 made progressive by jpegtran, losslessly
+#   jpegrestart    jpeg6000 with a restart marker after every row of MCUs, by jpegtran,
+#                  losslessly (as some cameras write them; two threads decode it)
 #   pngalpha       png4000 with an alpha channel, opaque
 #   pnginterlaced  png4000 interlaced
 #   webp           png4000 as lossy WebP, quality 80
@@ -39,6 +41,7 @@ base_sets='jpeg6000  6000  4000   12    jpg 1000
            portrait  3000  4500   6     jpg 4000'
 #             set            from     ext  scale
 derived_sets='jpegprog       jpeg6000 jpg  1
+              jpegrestart    jpeg6000 jpg  1
               pngalpha       png4000  png  1
               pnginterlaced  png4000  png  1
               webp           png4000  webp 1
@@ -141,6 +144,7 @@ make_base() {
 encode() {
   case $1 in
     jpegprog) jpegtran -copy all -progressive -outfile "$3" "$2" ;;
+    jpegrestart) jpegtran -copy all -restart 1 -outfile "$3" "$2" ;;
     pngalpha) "$convert" "$2" -alpha opaque -define png:color-type=6 "$3" ;;
     pnginterlaced) "$convert" "$2" -interlace PNG "$3" ;;
     webp) "$convert" "$2" -quality 80 -define webp:method=4 "$3" ;;

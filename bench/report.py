@@ -16,6 +16,7 @@ KINDS = {
     "jpeg1080": "JPEG",
     "portrait": "JPEG",
     "jpegprog": "progressive JPEG",
+    "jpegrestart": "JPEG with restart markers",
     "png4000": "PNG",
     "pngalpha": "PNG with alpha",
     "pnginterlaced": "interlaced PNG",

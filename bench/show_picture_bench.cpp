@@ -10,6 +10,7 @@
 //
 // The pictures are made once, by a child run of this program, so that making them never
 // counts in the peak memory: a 6000 x 4000 JPEG (quality 90, baseline and progressive),
+// the first with a restart marker after every row of MCUs (as `jpegtran -restart 1`),
 // a 4000 x 3000 PNG (plain, interlaced, and with an alpha channel), a 1920 x 1080 JPEG,
 // a 4000 x 3000 lossy WebP (quality 80), a 4000 x 3000 RGB TIFF (LZW with the horizontal
 // predictor, 80 rows a strip; also with deflate, packbits and none, for the threaded decode) and a
@@ -17,7 +18,9 @@
 // compress like photos. The floors are the bare library decodes of the same files, in-process, at
 // the size the show decodes them at: libjpeg-turbo at scale 1/2 (1 for the screen-size one), libpng
 // every row, libwebp scaling to the show's drawn size (1920 x 1440, the height overflowing) as it
-// decodes, libtiff every strip and giflib every row of the first image.
+// decodes, libtiff every strip and giflib every row of the first image. The JPEG with
+// restart markers is measured three ways in one run, by the wall clock: the show's step
+// and its decoder alone (both on two threads) against libjpeg-turbo's floor on one.
 #include <benchmark/benchmark.h>
 #include <gif_lib.h>
 #include <png.h>
@@ -48,6 +51,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -57,6 +61,7 @@
 #include "platform/common/event_dispatch.h"
 #include "platform/host_paths.h"
 #include "platform/pictures/fit.h"
+#include "platform/pictures/jpeg_decoder.h"
 #include "platform/pictures/png_decoder.h"
 #include "platform/pictures/tiff_decoder.h"
 #include "platform/posix/heap.h"
@@ -216,6 +221,41 @@ bool SaveProgressiveJpeg(const QImage& picture, const QString& path) {
   return writer.write(picture);
 }
 
+// The JPEG at `from` with a restart marker after every row of MCUs, its coefficients
+// copied as they are: what `jpegtran -restart 1` writes.
+bool SaveWithRestartMarkers(const QString& from, const QString& path) {
+  QFile in(from);
+  if (!in.open(QIODevice::ReadOnly)) return false;
+  const QByteArray bytes = in.readAll();
+  jpeg_decompress_struct source{};
+  jpeg_compress_struct target{};
+  jpeg_error_mgr errors{};
+  source.err = jpeg_std_error(&errors);
+  target.err = jpeg_std_error(&errors);
+  jpeg_create_decompress(&source);
+  jpeg_create_compress(&target);
+  jpeg_mem_src(&source, reinterpret_cast<const unsigned char*>(bytes.constData()),
+               static_cast<unsigned long>(bytes.size()));
+  jpeg_read_header(&source, TRUE);
+  jvirt_barray_ptr* coefficients = jpeg_read_coefficients(&source);
+  jpeg_copy_critical_parameters(&source, &target);
+  target.restart_in_rows = 1;
+  unsigned char* written = nullptr;
+  unsigned long length = 0;
+  jpeg_mem_dest(&target, &written, &length);
+  jpeg_write_coefficients(&target, coefficients);
+  jpeg_finish_compress(&target);
+  jpeg_finish_decompress(&source);
+  jpeg_destroy_compress(&target);
+  jpeg_destroy_decompress(&source);
+  QFile out(path);
+  const bool saved = out.open(QIODevice::WriteOnly) &&
+                     out.write(reinterpret_cast<const char*>(written),
+                               static_cast<qint64>(length)) == static_cast<qint64>(length);
+  std::free(written);
+  return saved;
+}
+
 bool SaveWebp(const QImage& picture, const QString& path) {
   const QImage bgra = picture.convertToFormat(QImage::Format_RGB32);
   std::uint8_t* encoded = nullptr;
@@ -295,6 +335,7 @@ int MakePictures(const QString& folder) {
       photo6000.save(folder + "/photo.jpg", "jpeg", 90) &&
       photo4000.save(folder + "/photo.png", "png") &&
       SaveProgressiveJpeg(photo6000, folder + "/progressive.jpg") &&
+      SaveWithRestartMarkers(folder + "/photo.jpg", folder + "/restart.jpg") &&
       WithAlpha(photo4000).save(folder + "/alpha.png", "png") &&
       SaveInterlacedPng(photo4000, folder + "/interlaced.png") &&
       PhotoLike({1920, 1080}, 3).save(folder + "/screen.jpg", "jpeg", 90) &&
@@ -311,7 +352,10 @@ int MakePictures(const QString& folder) {
 void EnsurePictures() {
   const QString folder = PictureFolder();
   // The last picture made: the others are there too.
-  if (QFileInfo::exists(folder + "/photo.gif") && QFileInfo::exists(folder + "/plain.tif")) return;
+  if (QFileInfo::exists(folder + "/photo.gif") && QFileInfo::exists(folder + "/plain.tif") &&
+      QFileInfo::exists(folder + "/restart.jpg")) {
+    return;
+  }
   if (QProcess::execute(QCoreApplication::applicationFilePath(), {"--make-pictures", folder})) {
     std::fprintf(stderr, "could not make the pictures in %s\n", qPrintable(folder));
     std::exit(1);
@@ -398,6 +442,23 @@ void BM_JpegFloor(benchmark::State& state, const char* name, unsigned denominato
     jpeg_destroy_decompress(&info);
     benchmark::DoNotOptimize(row.data());
   }
+  faults.Report(state);
+}
+
+// The JPEG decoder of the show alone, at the size the show draws the picture at (from
+// libjpeg-turbo's rows at scale 1/2): for a picture with restart markers on two threads,
+// against BM_JpegFloor's one. Its CPU time is that of the whole process, both threads.
+void BM_JpegDecoder(benchmark::State& state, const char* name) {
+  EnsurePictures();
+  KeepLargeBlocks();
+  QFile file(QString::fromStdString(PictureFile(name)));
+  if (!file.open(QIODevice::ReadOnly)) state.SkipWithError("cannot open");
+  const auto drawn = [](QSize stored) { return stored.scaled(kScreen, Qt::KeepAspectRatio); };
+  const std::int64_t before = JpegPicturesDecodedInHalves();
+  benchmark::DoNotOptimize(DecodeJpeg(file, drawn));
+  state.counters["in_halves"] = static_cast<double>(JpegPicturesDecodedInHalves() - before);
+  const FaultCount faults;
+  for (auto _ : state) benchmark::DoNotOptimize(DecodeJpeg(file, drawn));
   faults.Report(state);
 }
 
@@ -651,6 +712,21 @@ BENCHMARK_CAPTURE(BM_ShowPicture, jpeg_6000x4000, "photo.jpg")->Unit(benchmark::
 BENCHMARK_CAPTURE(BM_ShowPicture, progressive_jpeg_6000x4000, "progressive.jpg")
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_ShowPicture, jpeg_1920x1080, "screen.jpg")->Unit(benchmark::kMillisecond);
+// Two threads: the time that counts is the wall clock's.
+BENCHMARK_CAPTURE(BM_ShowPicture, restart_jpeg_6000x4000, "restart.jpg")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(BM_JpegDecoder, restart_jpeg_6000x4000, "restart.jpg")
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
+BENCHMARK_CAPTURE(BM_JpegDecoder, jpeg_6000x4000, "photo.jpg")
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
+BENCHMARK_CAPTURE(BM_JpegFloor, restart_jpeg_6000x4000, "restart.jpg", 2)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 BENCHMARK_CAPTURE(BM_ShowPicture, png_4000x3000, "photo.png")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_ShowPicture, alpha_png_4000x3000, "alpha.png")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_ShowPicture, interlaced_png_4000x3000, "interlaced.png")

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include "platform/pictures/picture_decoder.h"
 
 namespace vistrama {
@@ -10,7 +12,13 @@ namespace vistrama {
 // that size (its fast scales: 1/2 decodes faster than 3/8), and the rows it delivers are
 // averaged down as they come, or decoded straight into the picture when the scale gives
 // the size exactly. The size, the coefficient memory of a progressive picture and the
-// number of scans are checked as libjpeg reads them.
+// number of scans are checked as libjpeg reads them. A baseline picture of a megapixel
+// or more with restart markers is decoded in two halves on two threads, into the same
+// pixels that one thread gives.
 std::optional<DecodedPicture> DecodeJpeg(QIODevice& file, const DecodeSizeFor& decodeSizeFor);
+
+// How many pictures this process has decoded in two halves, so that a test or a bench
+// can tell that the split was taken.
+std::int64_t JpegPicturesDecodedInHalves();
 
 }  // namespace vistrama

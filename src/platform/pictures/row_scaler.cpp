@@ -47,13 +47,31 @@ void CopyOpaque(const std::uint8_t* from, std::uint8_t* to, size_t count) {
 }  // namespace
 
 RowScaler::RowScaler(QSize source, QImage& target)
-    : target_(target),
+    : RowScaler(source, target, 0, target.height()) {}
+
+RowScaler::RowScaler(QSize source, QImage& target, int firstRow, int endRow)
+    : bits_(target.bits()),
+      stride_(target.bytesPerLine()),
+      endRow_(endRow),
       sameSize_(source == target.size()),
       across_(TapsFor(source.width(), target.width())),
       down_(TapsFor(source.height(), target.height())),
       sums_(static_cast<size_t>(source.width()) * kChannels),
       gathered_(sums_.size() + kQuadBytes),
-      quadWeights_(QuadWeightsFor(across_)) {}
+      quadWeights_(QuadWeightsFor(across_)),
+      targetRow_(firstRow) {
+  sourceRow_ = FirstSourceRowOf(firstRow);
+}
+
+int RowScaler::FirstSourceRowOf(int row) const {
+  if (sameSize_ || row >= static_cast<int>(down_.first.size())) return row;
+  return down_.first[static_cast<size_t>(row)];
+}
+
+int RowScaler::SourceRowsAbove(int row) const {
+  if (sameSize_ || row <= 0) return row;
+  return down_.last[static_cast<size_t>(row - 1)] + 1;
+}
 
 // Four source pixels at a time, as many fours as the span needs; the weights past the
 // span are 0.
@@ -110,10 +128,11 @@ RowScaler::Taps RowScaler::TapsFor(int source, int target) {
 // row is written out and the source row also goes into the next one.
 void RowScaler::AddRow(const std::uint8_t* pixels) {
   if (sameSize_) {
-    CopyOpaque(pixels, target_.scanLine(sourceRow_++), sums_.size());
+    if (sourceRow_ < endRow_) CopyOpaque(pixels, bits_ + sourceRow_ * stride_, sums_.size());
+    ++sourceRow_;
     return;
   }
-  while (targetRow_ < target_.height()) {
+  while (targetRow_ < endRow_) {
     const auto row = static_cast<size_t>(targetRow_);
     const int offset = sourceRow_ - down_.first[row];
     if (offset < 0) break;
@@ -159,7 +178,7 @@ void RowScaler::Emit(int row) {
   }
   for (; k < count; ++k) gathered_[k] = static_cast<std::uint8_t>((sums_[k] + kWhole / 2) >> 8);
   std::fill(sums_.begin(), sums_.end(), 0);
-  Across(target_.scanLine(row));
+  Across(bits_ + row * stride_);
 }
 
 // Each target pixel from its source pixels four at a time: the first two and the last

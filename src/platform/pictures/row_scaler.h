@@ -17,8 +17,20 @@ class RowScaler {
   // `target` has 32 bits a pixel and is no larger than `source` on either side.
   RowScaler(QSize source, QImage& target);
 
+  // Only the target rows [firstRow, endRow), from the source rows that the first of them
+  // takes on (FirstSourceRow()), so that two scalers on two threads can each fill a band
+  // of one picture. The target's rows are found here, on the constructing thread.
+  RowScaler(QSize source, QImage& target, int firstRow, int endRow);
+
   // One source row: source width x 4 bytes.
   void AddRow(const std::uint8_t* pixels);
+
+  // The first source row that this scaler takes.
+  int FirstSourceRow() const { return FirstSourceRowOf(targetRow_); }
+  // The first source row that target row `row` takes.
+  int FirstSourceRowOf(int row) const;
+  // How many source rows it takes to finish the target rows above `row`.
+  int SourceRowsAbove(int row) const;
 
  private:
   // For each target pixel along one side: the first source pixel it takes, `span`
@@ -48,7 +60,9 @@ class RowScaler {
   template <size_t kQuads>
   void AcrossIn(std::uint8_t* out) const;
 
-  QImage& target_;
+  std::uint8_t* bits_;
+  std::ptrdiff_t stride_;
+  int endRow_;
   bool sameSize_;
   Taps across_;
   Taps down_;

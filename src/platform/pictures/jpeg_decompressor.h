@@ -1,0 +1,108 @@
+#pragma once
+
+// jpeglib.h needs size_t and FILE declared first.
+#include <cstddef>
+#include <cstdio>
+
+#include <jpeglib.h>
+
+#include <QSize>
+#include <csetjmp>
+#include <cstdint>
+#include <optional>
+#include <stop_token>
+#include <vector>
+
+namespace vistrama {
+
+class RowScaler;
+
+// Where decoded rows go: straight into the picture's own rows when it has the decoded
+// size, else through a scaler. A decoder that starts below the top of the picture says
+// which picture row its first row is, and may decode rows that only prepare the ones it
+// delivers.
+struct JpegRowSink {
+  std::uint8_t* bits = nullptr;
+  std::ptrdiff_t stride = 0;
+  RowScaler* scaler = nullptr;
+  JDIMENSION firstRow = 0;
+  JDIMENSION firstKept = 0;
+};
+
+// One libjpeg decompressor under the picture limits, reading from `source`, which must
+// outlive it. Every step raises Invalid picture when libjpeg fails; warnings (corrupt data
+// that libjpeg gets over) are counted, not shown.
+class JpegDecompressor {
+ public:
+  explicit JpegDecompressor(jpeg_source_mgr& source);
+  // Destroying a decompressor that was never created does nothing.
+  ~JpegDecompressor() { jpeg_destroy_decompress(&info_); }
+  JpegDecompressor(const JpegDecompressor&) = delete;
+  JpegDecompressor& operator=(const JpegDecompressor&) = delete;
+
+  // Reads the header and checks it against the limits. With `keepExif`, the first Exif
+  // segment is kept for the orientation (at most kExifSegmentKept bytes of it); every
+  // other marker segment is passed over.
+  QSize ReadHeader(bool keepExif);
+
+  // The orientation that the first Exif segment gives, once the header is read.
+  std::optional<int> Orientation() const;
+
+  // Picks the scale for `size`, no larger than the stored size.
+  void ScaleTowards(QSize size);
+
+  // The scale and colours chosen, to be given to another decompressor of the same picture.
+  struct Scale {
+    unsigned num = 1;
+    unsigned denom = 1;
+    J_COLOR_SPACE colours = JCS_UNKNOWN;
+  };
+  Scale Chosen() const { return {info_.scale_num, info_.scale_denom, info_.out_color_space}; }
+  void ScaleAs(const Scale& scale);
+
+  QSize Scaled() const {
+    return QSize(static_cast<int>(info_.output_width), static_cast<int>(info_.output_height));
+  }
+  const jpeg_decompress_struct& Info() const { return info_; }
+  long Warnings() const { return errors_.manager.num_warnings; }
+
+  void Start();
+  // Decodes rows until the decoder's row `end`, or until `stop` is asked for.
+  void ReadRows(const JpegRowSink& sink, JDIMENSION end, std::stop_token stop = {});
+  // Reads what follows the last row, up to the end-of-image marker.
+  void Finish();
+
+ private:
+  struct Errors {
+    jpeg_error_mgr manager;
+    std::jmp_buf back;
+  };
+  struct ScanCount {
+    jpeg_progress_mgr manager;
+    int scan;
+    std::int64_t blocks;
+  };
+  struct ExifKept {
+    std::vector<unsigned char> bytes;
+    bool found = false;
+  };
+
+  [[noreturn]] static void JumpBack(j_common_ptr info);
+  static void CountScans(j_common_ptr common);
+  static boolean KeepFirstExif(j_decompress_ptr info);
+
+  void ReadHeaderSteps(bool keepExif);
+  std::int64_t CoefficientBytes() const;
+  void ScaleSteps(QSize size);
+  void ReadRowsSteps(const JpegRowSink& sink, JDIMENSION end, const std::stop_token& stop);
+
+  jpeg_decompress_struct info_{};
+  Errors errors_{};
+  ScanCount progress_{};
+  jpeg_source_mgr& source_;
+  ExifKept exif_;
+  JSAMPARRAY scratch_ = nullptr;
+  bool cmyk_ = false;
+};
+
+}  // namespace vistrama
