@@ -1,11 +1,16 @@
 #include "platform/pictures/heif_decoder.h"
 
 #include <gtest/gtest.h>
+#include <libheif/heif.h>
 
+#include <QBuffer>
 #include <QByteArray>
 #include <QColor>
 #include <QImage>
 #include <QtEndian>
+#include <cstdint>
+#include <memory>
+#include <ostream>
 #include <string>
 
 #include "decoder_probe.h"
@@ -109,6 +114,133 @@ INSTANTIATE_TEST_SUITE_P(
                           {240, 320},
                           {240, 320},
                           {{0.5, 0.25, Qt::blue}, {0.5, 0.75, Qt::red}, {0.03, 0.5, Qt::white}}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Colours that change in every direction, so that each chroma sample and each matrix
+// coefficient shows in the result.
+QImage Gradient(QSize size) {
+  QImage picture(size, QImage::Format_RGB32);
+  for (int y = 0; y < size.height(); ++y) {
+    for (int x = 0; x < size.width(); ++x) {
+      picture.setPixel(
+          x, y, qRgb((x * 255) / size.width(), (y * 255) / size.height(), (x * 7 + y * 13) % 256));
+    }
+  }
+  return picture;
+}
+
+// What libheif's own conversion to interleaved RGBA gives, composed over black.
+QImage ByLibheifRgba(const QByteArray& file) {
+  const std::unique_ptr<heif_context, void (*)(heif_context*)> context(heif_context_alloc(),
+                                                                       heif_context_free);
+  EXPECT_EQ(heif_context_read_from_memory_without_copy(context.get(), file.constData(),
+                                                       static_cast<size_t>(file.size()), nullptr)
+                .code,
+            heif_error_Ok);
+  heif_image_handle* handle = nullptr;
+  EXPECT_EQ(heif_context_get_primary_image_handle(context.get(), &handle).code, heif_error_Ok);
+  const std::unique_ptr<heif_image_handle, void (*)(const heif_image_handle*)> held(
+      handle, heif_image_handle_release);
+  heif_decoding_options* options = heif_decoding_options_alloc();
+  options->convert_hdr_to_8bit = 1;
+  heif_image* decoded = nullptr;
+  EXPECT_EQ(heif_decode_image(handle, &decoded, heif_colorspace_RGB, heif_chroma_interleaved_RGBA,
+                              options)
+                .code,
+            heif_error_Ok);
+  heif_decoding_options_free(options);
+  const std::unique_ptr<heif_image, void (*)(const heif_image*)> image(decoded, heif_image_release);
+  const int width = heif_image_get_width(decoded, heif_channel_interleaved);
+  const int height = heif_image_get_height(decoded, heif_channel_interleaved);
+  int stride = 0;
+  const std::uint8_t* rows =
+      heif_image_get_plane_readonly(decoded, heif_channel_interleaved, &stride);
+  QImage picture(width, height, QImage::Format_RGB32);
+  for (int y = 0; y < height; ++y) {
+    const std::uint8_t* rgba = rows + static_cast<std::ptrdiff_t>(y) * stride;
+    for (int x = 0; x < width; ++x, rgba += 4) {
+      picture.setPixel(
+          x, y, qRgb(rgba[0] * rgba[3] / 255, rgba[1] * rgba[3] / 255, rgba[2] * rgba[3] / 255));
+    }
+  }
+  return picture;
+}
+
+struct ConversionCase {
+  const char* name;
+  QByteArray (*file)();
+};
+
+void PrintTo(const ConversionCase& row, std::ostream* out) {
+  *out << row.name;
+}
+
+class HeifConversionTest : public ::testing::TestWithParam<ConversionCase> {};
+
+// Opaque pictures are converted by libheif to three bytes a pixel, the others to four:
+// at full size the shown pixels are libheif's RGBA conversion's, bit for bit.
+TEST_P(HeifConversionTest, ShowsWhatLibheifConvertsToRgba) {
+  const QByteArray file = GetParam().file();
+  ASSERT_FALSE(file.isEmpty());
+  const QImage expected = ByLibheifRgba(file);
+  QByteArray bytes = file;
+  QBuffer buffer(&bytes);
+  ASSERT_TRUE(buffer.open(QIODevice::ReadOnly));
+  const std::optional<DecodedPicture> decoded =
+      DecodeHeif(buffer, [](QSize stored) { return stored; });
+  ASSERT_TRUE(decoded.has_value());
+  ASSERT_EQ(decoded->pixels.size(), expected.size());
+  int differing = 0;
+  for (int y = 0; y < expected.height(); ++y) {
+    for (int x = 0; x < expected.width(); ++x) {
+      if (qRgb(qRed(decoded->pixels.pixel(x, y)), qGreen(decoded->pixels.pixel(x, y)),
+               qBlue(decoded->pixels.pixel(x, y))) != expected.pixel(x, y)) {
+        ++differing;
+      }
+    }
+  }
+  EXPECT_EQ(differing, 0) << "pixels unlike libheif's RGBA conversion";
+}
+
+const QSize kOddSize(97, 63);
+
+INSTANTIATE_TEST_SUITE_P(
+    Encodings, HeifConversionTest,
+    ::testing::Values(
+        ConversionCase{"heic_420", [] { return Heic(Gradient(kOddSize)); }},
+        ConversionCase{"heic_with_alpha",
+                       [] {
+                         return Heic(testing::RedBands({97, 63}));
+                       }},
+        ConversionCase{
+            "avif_420_full_bt601",
+            [] {
+              return Avif(Gradient(kOddSize), {"-y", "420", "-r", "full", "--cicp", "1/13/6"});
+            }},
+        ConversionCase{
+            "avif_420_limited_bt709",
+            [] {
+              return Avif(Gradient(kOddSize), {"-y", "420", "-r", "limited", "--cicp", "1/13/1"});
+            }},
+        ConversionCase{
+            "avif_444_limited_bt601",
+            [] {
+              return Avif(Gradient(kOddSize), {"-y", "444", "-r", "limited", "--cicp", "1/13/6"});
+            }},
+        ConversionCase{
+            "avif_444_full_bt709",
+            [] {
+              return Avif(Gradient(kOddSize), {"-y", "444", "-r", "full", "--cicp", "1/13/1"});
+            }},
+        ConversionCase{"avif_10_bit_420",
+                       [] {
+                         return Avif(Gradient(kOddSize), {"-d", "10", "-y", "420"});
+                       }},
+        ConversionCase{
+            "avif_10_bit_444_limited",
+            [] {
+              return Avif(Gradient(kOddSize), {"-d", "10", "-y", "444", "-r", "limited"});
+            }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 class HeifFailureTest : public ::testing::TestWithParam<FileCase> {};

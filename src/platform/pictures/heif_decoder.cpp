@@ -32,6 +32,7 @@ constexpr std::int64_t kPlaneBytesPerPixel = 4;
 constexpr std::int64_t kColourBytesPerPixel = 4;
 
 constexpr int kChannels = 4;
+constexpr int kOpaqueChannels = 3;
 
 struct ContextDeleter {
   void operator()(heif_context* context) const { heif_context_free(context); }
@@ -84,14 +85,26 @@ void ToBgrx(const std::uint8_t* rgba, int width, std::uint8_t* bgrx) {
   }
 }
 
-std::unique_ptr<heif_image, ImageDeleter> DecodedUpright(heif_image_handle& handle) {
+void OpaqueToBgrx(const std::uint8_t* rgb, int width, std::uint8_t* bgrx) {
+  for (int x = 0; x < width; ++x, rgb += kOpaqueChannels, bgrx += kChannels) {
+    bgrx[0] = rgb[2];
+    bgrx[1] = rgb[1];
+    bgrx[2] = rgb[0];
+    bgrx[3] = 0xFF;
+  }
+}
+
+// A picture without alpha comes as three bytes a pixel: libheif converts the whole
+// picture at once, and a fourth byte that is always opaque would be a quarter more.
+std::unique_ptr<heif_image, ImageDeleter> DecodedUpright(heif_image_handle& handle, bool opaque) {
   const std::unique_ptr<heif_decoding_options, OptionsDeleter> options(
       heif_decoding_options_alloc());
   if (options == nullptr) Raise(FailureNumber::OutOfMemory);
   options->ignore_transformations = 0;
   options->convert_hdr_to_8bit = 1;
   heif_image* image = nullptr;
-  Require(heif_decode_image(&handle, &image, heif_colorspace_RGB, heif_chroma_interleaved_RGBA,
+  Require(heif_decode_image(&handle, &image, heif_colorspace_RGB,
+                            opaque ? heif_chroma_interleaved_RGB : heif_chroma_interleaved_RGBA,
                             options.get()));
   return std::unique_ptr<heif_image, ImageDeleter>(image);
 }
@@ -116,7 +129,8 @@ std::optional<DecodedPicture> DecodeHeif(QIODevice& file, const DecodeSizeFor& d
   const std::unique_ptr<heif_image_handle, HandleDeleter> handle(primary);
   RequireWithinLimits(*handle, whole.size());
 
-  const std::unique_ptr<heif_image, ImageDeleter> image = DecodedUpright(*handle);
+  const bool opaque = heif_image_handle_has_alpha_channel(handle.get()) == 0;
+  const std::unique_ptr<heif_image, ImageDeleter> image = DecodedUpright(*handle, opaque);
   const QSize upright(heif_image_get_width(image.get(), heif_channel_interleaved),
                       heif_image_get_height(image.get(), heif_channel_interleaved));
   int stride = 0;
@@ -130,7 +144,12 @@ std::optional<DecodedPicture> DecodeHeif(QIODevice& file, const DecodeSizeFor& d
   RowScaler scaler(upright, pixels);
   std::vector<std::uint8_t> row(static_cast<size_t>(upright.width()) * kChannels);
   for (int y = 0; y < upright.height(); ++y) {
-    ToBgrx(rows + static_cast<std::ptrdiff_t>(y) * stride, upright.width(), row.data());
+    const std::uint8_t* const from = rows + static_cast<std::ptrdiff_t>(y) * stride;
+    if (opaque) {
+      OpaqueToBgrx(from, upright.width(), row.data());
+    } else {
+      ToBgrx(from, upright.width(), row.data());
+    }
     scaler.AddRow(row.data());
   }
   return DecodedPicture{upright, std::move(pixels)};

@@ -24,6 +24,11 @@ void KeepLargeBlocks() {
   // such mappings large blocks come from the heap too, where freed memory stays.
   mallopt(M_MMAP_MAX, 0);
   mallopt(M_TRIM_THRESHOLD, kKeptFreeBytes);
+  // Each thread that glibc sees allocating at once gets an arena of its own, and each
+  // arena keeps its own freed blocks: the decoding threads of libheif, dav1d and libjxl
+  // would each hold a picture's worth of working memory between pictures. One arena
+  // keeps one set of free blocks, reused by whichever thread decodes next.
+  mallopt(M_ARENA_MAX, 1);
 #endif
 }
 
