@@ -124,6 +124,20 @@ void PrintTo(const PngKind& kind, std::ostream* out) {
   *out << kind.name;
 }
 
+// A libpng writer that appends what it writes to `bytes`.
+png_structp PngWriterInto(QByteArray& bytes, png_infop& info) {
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  info = png_create_info_struct(png);
+  png_set_write_fn(
+      png, &bytes,
+      [](png_structp writer, png_bytep data, png_size_t length) {
+        static_cast<QByteArray*>(png_get_io_ptr(writer))
+            ->append(reinterpret_cast<const char*>(data), static_cast<qsizetype>(length));
+      },
+      nullptr);
+  return png;
+}
+
 // A PNG of noise in its own samples, whatever their depth (a palette of as many random
 // colours as the depth can index, each with its own transparency), so that any byte in
 // the wrong place, of any row of any pass, changes the picture. libpng writes its data
@@ -142,15 +156,8 @@ QByteArray NoisePng(const PngKind& kind, quint32 seed = 5) {
     for (png_byte& sample : row) sample = static_cast<png_byte>(noise.bounded(256));
   }
   QByteArray bytes;
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png_create_info_struct(png);
-  png_set_write_fn(
-      png, &bytes,
-      [](png_structp writer, png_bytep data, png_size_t length) {
-        static_cast<QByteArray*>(png_get_io_ptr(writer))
-            ->append(reinterpret_cast<const char*>(data), static_cast<qsizetype>(length));
-      },
-      nullptr);
+  png_infop info = nullptr;
+  png_structp png = PngWriterInto(bytes, info);
   png_set_compression_level(png, 1);
   png_set_IHDR(png, info, static_cast<png_uint_32>(kind.size.width()),
                static_cast<png_uint_32>(kind.size.height()), kind.depth, kind.colourType,
@@ -621,15 +628,8 @@ QByteArray LibpngEncoded(const QImage& picture, int colourType, int interlace) {
     }
   }
   QByteArray bytes;
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png_create_info_struct(png);
-  png_set_write_fn(
-      png, &bytes,
-      [](png_structp writer, png_bytep data, png_size_t length) {
-        static_cast<QByteArray*>(png_get_io_ptr(writer))
-            ->append(reinterpret_cast<const char*>(data), static_cast<qsizetype>(length));
-      },
-      nullptr);
+  png_infop info = nullptr;
+  png_structp png = PngWriterInto(bytes, info);
   png_set_IHDR(png, info, static_cast<png_uint_32>(picture.width()),
                static_cast<png_uint_32>(picture.height()), 8, colourType, interlace,
                PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
