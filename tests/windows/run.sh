@@ -23,7 +23,7 @@ source "$root/scripts/setup.sh"
 # glyphs for the boxes.
 choose_locale() {
   if ! locale -a 2>/dev/null | grep -qix 'zh_TW.utf8'; then
-    localedef -i zh_TW -f UTF-8 zh_TW.UTF-8 2>/dev/null || true
+    as_root localedef -i zh_TW -f UTF-8 zh_TW.UTF-8 2>/dev/null || true
   fi
   if locale -a 2>/dev/null | grep -qix 'zh_TW.utf8'; then
     export LANG=zh_TW.UTF-8 LC_ALL=zh_TW.UTF-8 VISTRAMA_EXPECT_CODE_PAGE=950
