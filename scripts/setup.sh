@@ -153,7 +153,10 @@ configure_preset() {
   local preset=$1 folder=$2 log launcher
   shift 2
   log=$(setup_log)
-  if [ ! -f "$folder/CMakeCache.txt" ]; then
+  # A folder configured before the presets last changed takes them again: a cached
+  # setting of an older preset would otherwise stay (and leave targets out) for good.
+  if [ ! -f "$folder/CMakeCache.txt" ] ||
+    [ "$VISTRAMA_ROOT/CMakePresets.json" -nt "$folder/CMakeCache.txt" ]; then
     mapfile -t launcher < <(compiler_launcher)
     status_line "configuring $preset in $folder"
     if ! cmake -S "$VISTRAMA_ROOT" --preset "$preset" -B "$folder" "${launcher[@]}" "$@" \

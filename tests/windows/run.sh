@@ -39,7 +39,7 @@ build() {
 
 # One of the checks that ctest runs under Wine, by its name.
 run_check() {
-  quiet_wine ctest --test-dir "$program_build" -R "^$1\$" --output-on-failure
+  quiet_wine ctest --test-dir "$program_build" -R "^$1\$" --output-on-failure --no-tests=error
 }
 
 xvfb_pid=
