@@ -153,10 +153,13 @@ configure_preset() {
   local preset=$1 folder=$2 log launcher
   shift 2
   log=$(setup_log)
-  # A folder configured before the presets last changed takes them again: a cached
-  # setting of an older preset would otherwise stay (and leave targets out) for good.
+  # A folder configured from other presets takes them again: a cached setting of an
+  # older preset would otherwise stay (and leave targets out) for good. The folder keeps
+  # the checksum of the presets it was configured from.
+  local presets
+  presets=$(cksum <"$VISTRAMA_ROOT/CMakePresets.json")
   if [ ! -f "$folder/CMakeCache.txt" ] ||
-    [ "$VISTRAMA_ROOT/CMakePresets.json" -nt "$folder/CMakeCache.txt" ]; then
+    [ "$(cat "$folder/presets.cksum" 2>/dev/null)" != "$presets" ]; then
     mapfile -t launcher < <(compiler_launcher)
     status_line "configuring $preset in $folder"
     if ! cmake -S "$VISTRAMA_ROOT" --preset "$preset" -B "$folder" "${launcher[@]}" "$@" \
@@ -166,6 +169,7 @@ configure_preset() {
       say "configuring failed; the whole log is $log"
       return 1
     fi
+    printf '%s\n' "$presets" >"$folder/presets.cksum"
     status_done
   elif [ $# -gt 0 ]; then
     cmake -S "$VISTRAMA_ROOT" -B "$folder" "$@" >>"$log" 2>&1 || {
