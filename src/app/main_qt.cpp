@@ -10,6 +10,7 @@
 #include "platform/common/command_line.h"
 #include "platform/common/event_dispatch.h"
 #include "platform/common/file_text_files.h"
+#include "platform/posix/heap.h"
 #include "platform/posix/process_posix.h"
 #include "platform/qt/chinese_font.h"
 #include "platform/qt/display_reach.h"
@@ -53,6 +54,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "vistrama: %s\n", why.c_str());
     return static_cast<int>(ExitStatus::UnhandledFailure);
   }
+  // Before Qt starts its threads, so that none of them gets a heap of its own.
+  KeepLargeBlocks();
   int qtArgc = 1;
   char* qtArgv[] = {argv[0], nullptr};
   QApplication app(qtArgc, qtArgv);
