@@ -118,38 +118,34 @@ DecodeSizeFor Exactly(QSize drawn) {
   return [drawn](QSize stored) { return drawn.boundedTo(stored); };
 }
 
+// The pixels `decode` gives, or the failure it raises.
+template <typename Decode>
+Outcome OutcomeOf(Decode decode) {
+  Outcome outcome;
+  outcome.failure = FailureNumberOf([&] { outcome.pixels = decode()->pixels; });
+  return outcome;
+}
+
 // Through a file, as the show reads pictures: split where the picture allows it.
 Outcome FromFile(const QByteArray& jpeg, QSize drawn) {
-  Outcome outcome;
-  outcome.failure = FailureNumberOf(
-      [&] { outcome.pixels = testing::DecodedFrom(DecodeJpeg, jpeg, drawn)->pixels; });
-  return outcome;
+  return OutcomeOf([&] { return testing::DecodedFrom(DecodeJpeg, jpeg, drawn); });
 }
 
-// Through a camera preview's buffer: split too.
-Outcome FromMemory(const QByteArray& jpeg, QSize drawn) {
-  Outcome outcome;
-  outcome.failure = FailureNumberOf([&] {
-    QBuffer buffer;
-    buffer.setData(jpeg);
-    buffer.open(QIODevice::ReadOnly);
-    outcome.pixels = DecodeJpeg(buffer, Exactly(drawn))->pixels;
-  });
-  return outcome;
-}
-
-// Through a device that cannot be read at positions from another thread: one thread.
-Outcome OnOneThread(const QByteArray& jpeg, QSize drawn) {
-  Outcome outcome;
-  outcome.failure = FailureNumberOf([&] {
+// Through a camera preview's buffer: split too; through a section of that buffer, a device
+// that cannot be read at positions from another thread: one thread.
+Outcome FromMemory(const QByteArray& jpeg, QSize drawn, bool asSection = false) {
+  return OutcomeOf([&] {
     QBuffer buffer;
     buffer.setData(jpeg);
     buffer.open(QIODevice::ReadOnly);
     FileSection section(buffer, 0, jpeg.size());
     section.open(QIODevice::ReadOnly);
-    outcome.pixels = DecodeJpeg(section, Exactly(drawn))->pixels;
+    return DecodeJpeg(asSection ? static_cast<QIODevice&>(section) : buffer, Exactly(drawn));
   });
-  return outcome;
+}
+
+Outcome OnOneThread(const QByteArray& jpeg, QSize drawn) {
+  return FromMemory(jpeg, drawn, true);
 }
 
 // The sizes each scale of libjpeg gives exactly, one just below the full size (averaged
