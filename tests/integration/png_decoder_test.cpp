@@ -336,6 +336,24 @@ INSTANTIATE_TEST_SUITE_P(
                                              [](QByteArray& body) { body[1] = '\0'; });
                    },
                    true},
+        // Headers whose own check holds: one asks for a preset dictionary, one for a
+        // window over 32 KiB.
+        DamageCase{"zlib_header_asking_a_dictionary",
+                   [](const QByteArray& png) {
+                     return WithChunkChanged(png, IdatStarts(png).front(), [](QByteArray& body) {
+                       body[0] = '\x78';
+                       body[1] = '\x20';
+                     });
+                   },
+                   true},
+        DamageCase{"zlib_window_over_32_kib",
+                   [](const QByteArray& png) {
+                     return WithChunkChanged(png, IdatStarts(png).front(), [](QByteArray& body) {
+                       body[0] = '\x88';
+                       body[1] = '\x1C';
+                     });
+                   },
+                   true},
         DamageCase{"too_few_rows",
                    [](const QByteArray& png) {
                      return WithChunkChanged(png, 8, [](QByteArray& body) {

@@ -1,5 +1,6 @@
 #include "platform/pictures/png_inflate_ring.h"
 
+#include <libdeflate.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -13,8 +14,9 @@ constexpr std::size_t kLeastRingBytes = std::size_t{64} << 10;
 // However wide the rows: libpng reads up to a million pixels a row, 8 MB at 16-bit RGBA.
 constexpr std::size_t kMostRingBytes = std::size_t{4} << 20;
 // What one call of inflate may write before the caller is told: small enough that the
-// caller starts on the first rows early, large enough that the lock is rarely taken.
-constexpr std::size_t kMostStepBytes = std::size_t{32} << 10;
+// caller starts on the first rows early, large enough that the lock is rarely taken and
+// that zlib copies little into its window, which it does with the last 32 KiB of each call.
+constexpr std::size_t kMostStepBytes = std::size_t{128} << 10;
 constexpr std::size_t kInputBytes = std::size_t{32} << 10;
 
 std::size_t RingBytes(std::uint64_t filtered, std::size_t rowBytes) {
@@ -23,11 +25,13 @@ std::size_t RingBytes(std::uint64_t filtered, std::size_t rowBytes) {
   return static_cast<std::size_t>(std::min(wanted, filtered));
 }
 
-// zlib's stream, ended whatever way inflating stops.
+// zlib's stream of raw deflate data, ended whatever way inflating stops. The zlib header
+// and the Adler-32 check value around it are read here: zlib's own checksum takes a tenth
+// of the time of this thread, the slower of the two, and libdeflate's a tenth of that.
 class Inflater {
  public:
   Inflater() {
-    if (inflateInit(&stream_) != Z_OK) throw std::bad_alloc();
+    if (inflateInit2(&stream_, -MAX_WBITS) != Z_OK) throw std::bad_alloc();
   }
   ~Inflater() { inflateEnd(&stream_); }
   Inflater(const Inflater&) = delete;
@@ -37,6 +41,30 @@ class Inflater {
  private:
   z_stream stream_{};
 };
+
+// Takes `count` bytes of the stream past zlib, reading on into `input` as needed; false
+// when the picture data ends first.
+bool TakeBytes(z_stream& stream, PngIdatReader& idat, std::uint8_t* input, std::uint8_t* out,
+               std::size_t count) {
+  for (std::size_t i = 0; i < count; ++i) {
+    if (stream.avail_in == 0) {
+      stream.avail_in = static_cast<uInt>(idat.Read(input, kInputBytes));
+      stream.next_in = input;
+      if (stream.avail_in == 0) return false;
+    }
+    out[i] = *stream.next_in++;
+    --stream.avail_in;
+  }
+  return true;
+}
+
+// What zlib accepts as the header of a PNG's stream: deflate, a window of at most
+// 32 KiB, the header's own check, and no preset dictionary.
+bool IsZlibHeader(const std::uint8_t (&header)[2]) {
+  const unsigned both = unsigned{header[0]} << 8 | header[1];
+  return (header[0] & 0x0F) == Z_DEFLATED && (header[0] >> 4) <= MAX_WBITS - 8 && both % 31 == 0 &&
+         (header[1] & 0x20) == 0;
+}
 
 }  // namespace
 
@@ -104,6 +132,10 @@ PngInflateRing::Outcome PngInflateRing::Inflate(const std::stop_token& stop, Png
   Inflater inflater;
   z_stream& stream = *inflater;
   std::uint8_t input[kInputBytes];
+  std::uint8_t header[2];
+  if (!TakeBytes(stream, idat, input, header, sizeof header)) return Outcome::kRead;
+  if (!IsZlibHeader(header)) return Outcome::kBadStream;
+  std::uint32_t adler = 1;
   std::uint64_t produced = 0;
   std::uint8_t none = 0;
   for (;;) {
@@ -125,13 +157,20 @@ PngInflateRing::Outcome PngInflateRing::Inflate(const std::stop_token& stop, Png
     const std::size_t made = room.size() - stream.avail_out;
     produced += made;
     if (made > 0) {
+      adler = libdeflate_adler32(adler, room.data(), made);
       std::lock_guard lock(mutex_);
       written_ += made;
       if (takerWaiting_ && (written_ - released_ >= batch_ || produced == filtered_)) {
         changed_.notify_all();
       }
     }
-    if (status == Z_STREAM_END) return Outcome::kRead;
+    if (status == Z_STREAM_END) {
+      std::uint8_t check[4];
+      if (!TakeBytes(stream, idat, input, check, sizeof check)) return Outcome::kRead;
+      const std::uint32_t expected = std::uint32_t{check[0]} << 24 | std::uint32_t{check[1]} << 16 |
+                                     std::uint32_t{check[2]} << 8 | check[3];
+      return expected == adler ? Outcome::kRead : Outcome::kBadStream;
+    }
     if (status != Z_OK && status != Z_BUF_ERROR) return Outcome::kBadStream;
     // Past the rows, zlib stops where it would have to give more bytes: data to spare,
     // which libpng leaves too.
