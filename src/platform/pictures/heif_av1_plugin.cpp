@@ -127,18 +127,7 @@ void SetStrict(void* decoder, int flag) {
 }
 
 heif_error PushData(void* decoder, const void* data, size_t size) {
-  std::vector<std::uint8_t>& stream = static_cast<Av1Decoder*>(decoder)->stream;
-  const auto* bytes = static_cast<const std::uint8_t*>(data);
-  try {
-    stream.insert(stream.end(), bytes, bytes + size);
-  } catch (const std::bad_alloc&) {
-    return HeifFailure(heif_error_Memory_allocation_error, heif_suberror_Unspecified,
-                       "no memory for the AV1 stream");
-  } catch (const std::length_error&) {
-    return HeifFailure(heif_error_Memory_allocation_error, heif_suberror_Unspecified,
-                       "no memory for the AV1 stream");
-  }
-  return kOk;
+  return AppendedStream(static_cast<Av1Decoder*>(decoder)->stream, data, size);
 }
 
 heif_error DecodeImage(void* decoder, heif_image** out) {

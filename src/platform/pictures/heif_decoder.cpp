@@ -27,6 +27,10 @@ constexpr std::uint32_t kMostItems = 1024;
 // The longest side libheif may accept, checked as it reads the file and for each tile.
 constexpr int kLongestSide = 16384;
 
+// The file is held three times while its picture decodes: whole, in libheif's copy of the
+// item's stream, and in the codec's own copy of what libheif hands it.
+constexpr std::int64_t kFileCopies = 3;
+
 constexpr int kChannels = 4;
 constexpr int kOpaqueChannels = 3;
 
@@ -66,7 +70,8 @@ void RequireWithinLimits(const heif_image_handle& handle, qint64 fileBytes) {
   const int bits = heif_image_handle_get_luma_bits_per_pixel(&handle);
   const std::int64_t sampleBytes = bits > 8 ? 2 : 1;
   const std::int64_t working =
-      fileBytes + pixels * (2 * kHeifPlaneBytesPerPixel * sampleBytes + kHeifColourBytesPerPixel);
+      kFileCopies * fileBytes +
+      pixels * (2 * kHeifPlaneBytesPerPixel * sampleBytes + kHeifColourBytesPerPixel);
   if (working > kMostWholePictureBytes) Raise(FailureNumber::InvalidPicture);
 }
 

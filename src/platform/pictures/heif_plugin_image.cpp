@@ -2,6 +2,8 @@
 
 #include <cstring>
 #include <memory>
+#include <new>
+#include <stdexcept>
 
 namespace vistrama {
 namespace {
@@ -37,6 +39,20 @@ heif_error WithColour(heif_image& image, const CodecColour& colour) {
 
 heif_error HeifFailure(heif_error_code code, heif_suberror_code subcode, const char* message) {
   return heif_error{code, subcode, message};
+}
+
+heif_error AppendedStream(std::vector<std::uint8_t>& stream, const void* data, std::size_t size) {
+  const auto* bytes = static_cast<const std::uint8_t*>(data);
+  try {
+    stream.insert(stream.end(), bytes, bytes + size);
+  } catch (const std::bad_alloc&) {
+    return HeifFailure(heif_error_Memory_allocation_error, heif_suberror_Unspecified,
+                       "no memory for the coded stream");
+  } catch (const std::length_error&) {
+    return HeifFailure(heif_error_Memory_allocation_error, heif_suberror_Unspecified,
+                       "no memory for the coded stream");
+  }
+  return heif_error{heif_error_Ok, heif_suberror_Unspecified, "Success"};
 }
 
 heif_error CopiedPlanarImage(heif_chroma chroma, const CodecPlane* planes,

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 namespace vistrama {
 
@@ -26,6 +27,10 @@ struct CodecColour {
 
 // A libheif error whose message outlives it (libheif keeps the pointer).
 heif_error HeifFailure(heif_error_code code, heif_suberror_code subcode, const char* message);
+
+// `stream` with `size` more bytes from `data`: a decoder's copy of what libheif pushes,
+// which it need not keep.
+heif_error AppendedStream(std::vector<std::uint8_t>& stream, const void* data, std::size_t size);
 
 // A new libheif picture holding copies of a codec's planes: one (luma) for
 // heif_chroma_monochrome, three (Y, Cb, Cr) otherwise, with the stream's colour
