@@ -162,7 +162,7 @@ heif_error PushData(void* decoder, const void* data, size_t size) {
 
 heif_error DecodeImage(void* decoder, heif_image** out) {
   *out = nullptr;
-  const HevcDecoder& hevc = *static_cast<HevcDecoder*>(decoder);
+  HevcDecoder& hevc = *static_cast<HevcDecoder*>(decoder);
   const std::unique_ptr<de265_decoder_context, ContextDeleter> context(de265_new_decoder());
   if (context == nullptr) {
     return HeifFailure(heif_error_Memory_allocation_error, heif_suberror_Unspecified,
@@ -173,6 +173,8 @@ heif_error DecodeImage(void* decoder, heif_image** out) {
   de265_start_worker_threads(context.get(), kWorkerThreads);
   const heif_error pushed = PushedUnits(context.get(), hevc.stream);
   if (pushed.code != heif_error_Ok) return pushed;
+  // libde265 holds its own copy of each unit.
+  std::vector<std::uint8_t>().swap(hevc.stream);
   return FirstPicture(context.get(), hevc.strict, out);
 }
 
