@@ -71,6 +71,7 @@ struct Decoded {
   heif_error_code code = heif_error_Ok;
   int width = 0;
   int height = 0;
+  int lumaBits = 0;
   std::vector<std::uint8_t> bytes;  // rows of interleaved RGB(A), 16 bits a sample if deep
 };
 
@@ -93,7 +94,8 @@ Decoded ByLibheif(const QByteArray& file) {
   const std::unique_ptr<heif_image_handle, void (*)(const heif_image_handle*)> held(
       handle, heif_image_handle_release);
   const bool alpha = heif_image_handle_has_alpha_channel(handle) != 0;
-  const bool deep = heif_image_handle_get_luma_bits_per_pixel(handle) > 8;
+  decoded.lumaBits = heif_image_handle_get_luma_bits_per_pixel(handle);
+  const bool deep = decoded.lumaBits > 8;
   const heif_chroma chroma =
       deep ? (alpha ? heif_chroma_interleaved_RRGGBBAA_LE : heif_chroma_interleaved_RRGGBB_LE)
            : (alpha ? heif_chroma_interleaved_RGBA : heif_chroma_interleaved_RGB);
@@ -137,6 +139,7 @@ Route DecodedBy(bool own, const QByteArray& file) {
 struct PluginCase {
   const char* name;
   QByteArray (*file)();
+  int lumaBits = 8;
 };
 
 void PrintTo(const PluginCase& row, std::ostream* out) {
@@ -154,6 +157,7 @@ TEST_P(HeifPluginTest, DecodesTheSameBytesAsLibheifsOwnDecoder) {
   const Route own = DecodedBy(true, file);
   ASSERT_EQ(builtIn.decoded.code, heif_error_Ok);
   ASSERT_EQ(own.decoded.code, heif_error_Ok);
+  EXPECT_EQ(builtIn.decoded.lumaBits, GetParam().lumaBits) << "the encoder made another depth";
   EXPECT_EQ(builtIn.ownFrames, 0) << "the built-in decoder was not the one used";
   EXPECT_GT(own.ownFrames, 0) << "the show's decoder was not the one used";
   ASSERT_EQ(own.decoded.width, builtIn.decoded.width);
@@ -177,7 +181,8 @@ INSTANTIATE_TEST_SUITE_P(
                    }},
         PluginCase{"heic_with_alpha",
                    [] { return Heic(Gradient(kOddSize, QImage::Format_ARGB32)); }},
-        PluginCase{"heic_10_bit", [] { return Heic(Gradient(kOddSize, QImage::Format_RGBX64)); }},
+        PluginCase{"heic_10_bit", [] { return Heic(Gradient(kOddSize, QImage::Format_RGBX64)); },
+                   10},
         PluginCase{"heic_without_colour_box",
                    [] {
                      return WithoutColourBox(
@@ -210,17 +215,20 @@ INSTANTIATE_TEST_SUITE_P(
             "avif_10_bit_420",
             [] {
               return Avif(Gradient(kOddSize, QImage::Format_RGBX64), {"-d", "10", "-y", "420"});
-            }},
+            },
+            10},
         PluginCase{"avif_10_bit_444_limited",
                    [] {
                      return Avif(Gradient(kOddSize, QImage::Format_RGBX64),
                                  {"-d", "10", "-y", "444", "-r", "limited"});
-                   }},
+                   },
+                   10},
         PluginCase{
             "avif_12_bit_444",
             [] {
               return Avif(Gradient(kOddSize, QImage::Format_RGBX64), {"-d", "12", "-y", "444"});
-            }},
+            },
+            12},
         PluginCase{"avif_with_alpha",
                    [] { return Avif(Gradient(kOddSize, QImage::Format_ARGB32)); }},
         PluginCase{"avif_without_colour_box",
