@@ -67,6 +67,15 @@ QByteArray WithOverlongUnit(QByteArray file) {
   return file;
 }
 
+// The file with its image spatial extents claiming `width` x `height`.
+QByteArray Claiming(QByteArray file, std::uint32_t width, std::uint32_t height) {
+  for (qsizetype at = file.indexOf("ispe"); at >= 0; at = file.indexOf("ispe", at + 4)) {
+    qToBigEndian(width, file.data() + at + 8);
+    qToBigEndian(height, file.data() + at + 12);
+  }
+  return file;
+}
+
 struct Decoded {
   heif_error_code code = heif_error_Ok;
   int width = 0;
@@ -248,6 +257,19 @@ TEST(HeifPluginFailureTest, UnitLongerThanItsItemIsRefused) {
   const QByteArray file = WithOverlongUnit(Heic(Gradient({64, 48})));
   const Route own = DecodedBy(true, file);
   EXPECT_NE(own.decoded.code, heif_error_Ok);
+  testing::ExpectInvalidPicture(DecodeHeif, file);
+}
+
+// A stream whose frame is larger than any the loader lets through, in a file that claims
+// a small picture: refused before libde265 allocates the frame.
+TEST(HeifPluginFailureTest, FrameLargerThanItsContainerSaysIsRefused) {
+  QImage flat(4160, 4160, QImage::Format_RGB32);
+  flat.fill(Qt::gray);
+  const QByteArray file = Claiming(Heic(flat, {"-q", "50"}), 64, 48);
+  ASSERT_FALSE(file.isEmpty());
+  const Route own = DecodedBy(true, file);
+  EXPECT_NE(own.decoded.code, heif_error_Ok);
+  EXPECT_EQ(own.ownFrames, 0);
   testing::ExpectInvalidPicture(DecodeHeif, file);
 }
 

@@ -2,12 +2,15 @@
 
 #include <libde265/de265.h>
 
+#include <atomic>
 #include <climits>
 #include <cstdint>
 #include <memory>
 #include <new>
+#include <optional>
 #include <vector>
 
+#include "platform/pictures/heif_hevc_sps.h"
 #include "platform/pictures/heif_limits.h"
 #include "platform/pictures/heif_plugin_image.h"
 #include "platform/pictures/heif_plugins.h"
@@ -34,17 +37,45 @@ heif_error De265Failure(de265_error error) {
                      de265_get_error_text(error));
 }
 
-int BoundedBuffer(de265_decoder_context* context, de265_image_spec* spec, de265_image* image,
-                  void* userdata) {
-  if (spec->width <= 0 || spec->height <= 0 ||
-      std::int64_t{spec->width} * spec->height > kMostCodecFramePixels) {
-    return 0;
-  }
-  return de265_get_default_image_allocation_functions()->get_buffer(context, spec, image, userdata);
+bool FrameTooLarge(std::int64_t width, std::int64_t height) {
+  return width <= 0 || height <= 0 || width * height > kMostCodecFramePixels;
 }
 
-void ReleasedBuffer(de265_decoder_context* context, de265_image* image, void* userdata) {
-  de265_get_default_image_allocation_functions()->release_buffer(context, image, userdata);
+// libde265 takes some of its frames from here. A refused frame is not an error to
+// libde265 (it goes on without the step that needed it), so the refusal is noted for the
+// decode to fail on.
+int BoundedBuffer(de265_decoder_context* context, de265_image_spec* spec, de265_image* image,
+                  void* refused) {
+  if (FrameTooLarge(spec->width, spec->height)) {
+    static_cast<std::atomic<bool>*>(refused)->store(true);
+    return 0;
+  }
+  return de265_get_default_image_allocation_functions()->get_buffer(context, spec, image, nullptr);
+}
+
+void ReleasedBuffer(de265_decoder_context* context, de265_image* image, void*) {
+  de265_get_default_image_allocation_functions()->release_buffer(context, image, nullptr);
+}
+
+const heif_error kTooLarge =
+    HeifFailure(heif_error_Memory_allocation_error, heif_suberror_Security_limit_exceeded,
+                "the HEVC stream's pictures are larger than allowed");
+
+// Whether a sequence parameter set announces pictures larger than any the loader lets
+// through: libde265 allocates its frames of that size before anything else can refuse them.
+bool AnnouncesTooLarge(const std::vector<std::uint8_t>& stream) {
+  std::size_t at = 0;
+  while (stream.size() - at >= kLengthBytes) {
+    const std::uint32_t length = (std::uint32_t{stream[at]} << 24) |
+                                 (std::uint32_t{stream[at + 1]} << 16) |
+                                 (std::uint32_t{stream[at + 2]} << 8) | stream[at + 3];
+    at += kLengthBytes;
+    if (length > stream.size() - at) return false;
+    const std::optional<HevcCodedSize> coded = HevcSpsCodedSize(stream.data() + at, length);
+    if (coded && FrameTooLarge(coded->width, coded->height)) return true;
+    at += length;
+  }
+  return false;
 }
 
 de265_image_allocation boundedAllocation{BoundedBuffer, ReleasedBuffer};
@@ -163,19 +194,28 @@ heif_error PushData(void* decoder, const void* data, size_t size) {
 heif_error DecodeImage(void* decoder, heif_image** out) {
   *out = nullptr;
   HevcDecoder& hevc = *static_cast<HevcDecoder*>(decoder);
+  if (AnnouncesTooLarge(hevc.stream)) return kTooLarge;
+  // Declared before the context, whose threads may note a refusal until it is freed.
+  std::atomic<bool> refused{false};
   const std::unique_ptr<de265_decoder_context, ContextDeleter> context(de265_new_decoder());
   if (context == nullptr) {
     return HeifFailure(heif_error_Memory_allocation_error, heif_suberror_Unspecified,
                        "no memory for libde265");
   }
-  de265_set_image_allocation_functions(context.get(), &boundedAllocation, nullptr);
+  de265_set_image_allocation_functions(context.get(), &boundedAllocation, &refused);
   // Without its threads libde265 still decodes, on the calling one.
   de265_start_worker_threads(context.get(), kWorkerThreads);
   const heif_error pushed = PushedUnits(context.get(), hevc.stream);
   if (pushed.code != heif_error_Ok) return pushed;
   // libde265 holds its own copy of each unit.
   std::vector<std::uint8_t>().swap(hevc.stream);
-  return FirstPicture(context.get(), hevc.strict, out);
+  const heif_error decoded = FirstPicture(context.get(), hevc.strict, out);
+  if (refused) {
+    heif_image_release(*out);
+    *out = nullptr;
+    return kTooLarge;
+  }
+  return decoded;
 }
 
 int SupportedFormat(heif_compression_format format) {
