@@ -12,6 +12,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "decoder_probe.h"
@@ -261,16 +262,23 @@ TEST(HeifPluginFailureTest, UnitLongerThanItsItemIsRefused) {
 }
 
 // A stream whose frame is larger than any the loader lets through, in a file that claims
-// a small picture: refused before libde265 allocates the frame.
+// a small picture: refused before the codec allocates the frame.
 TEST(HeifPluginFailureTest, FrameLargerThanItsContainerSaysIsRefused) {
   QImage flat(4160, 4160, QImage::Format_RGB32);
   flat.fill(Qt::gray);
-  const QByteArray file = Claiming(Heic(flat, {"-q", "50"}), 64, 48);
-  ASSERT_FALSE(file.isEmpty());
-  const Route own = DecodedBy(true, file);
-  EXPECT_NE(own.decoded.code, heif_error_Ok);
-  EXPECT_EQ(own.ownFrames, 0);
-  testing::ExpectInvalidPicture(DecodeHeif, file);
+  const std::pair<const char*, QByteArray> files[] = {
+      {"heic", Heic(flat, {"-q", "50"})},
+      {"avif", Avif(flat)},
+  };
+  for (const auto& [kind, encoded] : files) {
+    SCOPED_TRACE(kind);
+    ASSERT_FALSE(encoded.isEmpty());
+    const QByteArray file = Claiming(encoded, 64, 48);
+    const Route own = DecodedBy(true, file);
+    EXPECT_NE(own.decoded.code, heif_error_Ok);
+    EXPECT_EQ(own.ownFrames, 0);
+    testing::ExpectInvalidPicture(DecodeHeif, file);
+  }
 }
 
 }  // namespace
