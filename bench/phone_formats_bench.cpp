@@ -4,7 +4,8 @@
 //   phone_formats_bench [benchmark flags] FILE...
 // Each FILE (.heic, .heif, .avif or .jxl, for example from bench/make_sets.sh) gets a
 // LoadPicture and a Floor benchmark; both report wall time and the CPU time of the whole
-// process, since the decoders work on two threads.
+// process, since the decoders work on two threads. libheif's floor decodes through the
+// show's own HEVC and AV1 decoders, as the show does.
 #include <benchmark/benchmark.h>
 #include <jxl/decode_cxx.h>
 #include <jxl/thread_parallel_runner_cxx.h>
@@ -20,6 +21,7 @@
 #include <vector>
 
 #include "platform/host_paths.h"
+#include "platform/pictures/heif_plugins.h"
 #include "platform/qt/qt_picture_loader.h"
 
 namespace vistrama {
@@ -40,6 +42,7 @@ void BM_LoadPicture(benchmark::State& state, const std::string& path) {
 }
 
 bool DecodeHeif(const QByteArray& bytes) {
+  RegisterHeifPlugins();
   heif_context* context = heif_context_alloc();
   heif_context_set_max_decoding_threads(context, 2);
   bool decoded = false;

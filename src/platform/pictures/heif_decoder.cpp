@@ -10,6 +10,8 @@
 
 #include "platform/pictures/bmff_boxes.h"
 #include "platform/pictures/buffers.h"
+#include "platform/pictures/heif_limits.h"
+#include "platform/pictures/heif_plugins.h"
 #include "platform/pictures/limits.h"
 #include "platform/pictures/row_scaler.h"
 #include "platform/pictures/whole_file.h"
@@ -25,11 +27,9 @@ constexpr std::uint32_t kMostItems = 1024;
 // The longest side libheif may accept, checked as it reads the file and for each tile.
 constexpr int kLongestSide = 16384;
 
-// What libheif holds at once, a pixel of the picture: the decoded planes (4:4:4 at most,
-// two bytes a sample past 8 bits, alpha as a fourth plane), the codec's own frame of the
-// same size, and the 8-bit interleaved colour it converts them to.
-constexpr std::int64_t kPlaneBytesPerPixel = 4;
-constexpr std::int64_t kColourBytesPerPixel = 4;
+// The file is held three times while its picture decodes: whole, in libheif's copy of the
+// item's stream, and in the codec's own copy of what libheif hands it.
+constexpr std::int64_t kFileCopies = 3;
 
 constexpr int kChannels = 4;
 constexpr int kOpaqueChannels = 3;
@@ -70,7 +70,8 @@ void RequireWithinLimits(const heif_image_handle& handle, qint64 fileBytes) {
   const int bits = heif_image_handle_get_luma_bits_per_pixel(&handle);
   const std::int64_t sampleBytes = bits > 8 ? 2 : 1;
   const std::int64_t working =
-      fileBytes + pixels * (2 * kPlaneBytesPerPixel * sampleBytes + kColourBytesPerPixel);
+      kFileCopies * fileBytes +
+      pixels * (2 * kHeifPlaneBytesPerPixel * sampleBytes + kHeifColourBytesPerPixel);
   if (working > kMostWholePictureBytes) Raise(FailureNumber::InvalidPicture);
 }
 
@@ -116,6 +117,7 @@ bool IsHeif(QByteArrayView head) {
 }
 
 std::optional<DecodedPicture> DecodeHeif(QIODevice& file, const DecodeSizeFor& decodeSizeFor) {
+  RegisterHeifPlugins();
   const QByteArray whole = WholeFile(file, kMostDecoderBytes);
   RequireFewItems(whole);
   const std::unique_ptr<heif_context, ContextDeleter> context(heif_context_alloc());

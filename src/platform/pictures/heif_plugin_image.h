@@ -1,0 +1,41 @@
+#pragma once
+
+#include <libheif/heif.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace vistrama {
+
+// One plane of a decoded frame as a codec hands it out.
+struct CodecPlane {
+  const std::uint8_t* rows = nullptr;
+  std::ptrdiff_t stride = 0;  // bytes from one row to the next
+  int width = 0;
+  int height = 0;
+  int bits = 8;  // a sample; two bytes a sample past 8
+};
+
+// The colour description a stream carries (ITU-T H.273 code points).
+struct CodecColour {
+  int primaries = 2;
+  int transfer = 2;
+  int matrix = 2;
+  bool fullRange = false;
+};
+
+// A libheif error whose message outlives it (libheif keeps the pointer).
+heif_error HeifFailure(heif_error_code code, heif_suberror_code subcode, const char* message);
+
+// `stream` with `size` more bytes from `data`: a decoder's copy of what libheif pushes,
+// which it need not keep.
+heif_error AppendedStream(std::vector<std::uint8_t>& stream, const void* data, std::size_t size);
+
+// A new libheif picture holding copies of a codec's planes: one (luma) for
+// heif_chroma_monochrome, three (Y, Cb, Cr) otherwise, with the stream's colour
+// description.
+heif_error CopiedPlanarImage(heif_chroma chroma, const CodecPlane* planes,
+                             const CodecColour& colour, heif_image** out);
+
+}  // namespace vistrama
