@@ -23,6 +23,9 @@ KINDS = {
     "webp": "lossy WebP",
     "tiff": "LZW TIFF",
     "gif": "GIF",
+    "heic": "HEIC",
+    "avif": "AVIF",
+    "jxl": "JPEG XL",
 }
 LINE_ORDER = ["feh-step", "feh-slideshow", "nsxiv-step", "qimgv-step", "vistrama-step",
               "vistrama-slideshow"]
