@@ -272,6 +272,14 @@ QByteArray WithUnknownFilter() {
          PngChunk("IDAT", compressed) + PngChunk("IEND", {});
 }
 
+// The picture with its zlib header made of these two bytes.
+QByteArray WithZlibHeader(const QByteArray& png, char first, char second) {
+  return WithChunkChanged(png, IdatStarts(png).front(), [&](QByteArray& body) {
+    body[0] = first;
+    body[1] = second;
+  });
+}
+
 struct DamageCase {
   const char* name;
   std::function<QByteArray(const QByteArray& png)> damage;
@@ -339,21 +347,9 @@ INSTANTIATE_TEST_SUITE_P(
         // Headers whose own check holds: one asks for a preset dictionary, one for a
         // window over 32 KiB.
         DamageCase{"zlib_header_asking_a_dictionary",
-                   [](const QByteArray& png) {
-                     return WithChunkChanged(png, IdatStarts(png).front(), [](QByteArray& body) {
-                       body[0] = '\x78';
-                       body[1] = '\x20';
-                     });
-                   },
-                   true},
+                   [](const QByteArray& png) { return WithZlibHeader(png, '\x78', '\x20'); }, true},
         DamageCase{"zlib_window_over_32_kib",
-                   [](const QByteArray& png) {
-                     return WithChunkChanged(png, IdatStarts(png).front(), [](QByteArray& body) {
-                       body[0] = '\x88';
-                       body[1] = '\x1C';
-                     });
-                   },
-                   true},
+                   [](const QByteArray& png) { return WithZlibHeader(png, '\x88', '\x1C'); }, true},
         DamageCase{"too_few_rows",
                    [](const QByteArray& png) {
                      return WithChunkChanged(png, 8, [](QByteArray& body) {
