@@ -120,14 +120,19 @@ struct ChildDecode {
 };
 
 // Runs `work` in a forked child whose peak memory counts from the fork, so that one
-// case's peak is not another's; `work` gives the size of the picture it made.
+// case's peak is not another's nor the parent's; `work` gives the size of the picture it
+// made.
 inline ChildDecode InChild(const std::function<QSize()>& work) {
   int channel[2];
   EXPECT_EQ(::pipe(channel), 0);
   const pid_t child = ::fork();
   if (child == 0) {
     ::close(channel[0]);
+    // The parent's pages stay resident in the child and would count as its own: after a
+    // few hundred tests in one process, and more so with a sanitizer's shadow memory, they
+    // are more than a decode takes.
     std::ofstream("/proc/self/clear_refs") << "5";
+    const std::int64_t startKb = StatusKb("VmRSS");
     ChildDecode outcome;
     const auto start = std::chrono::steady_clock::now();
     outcome.failure = FailureNumberOf([&] {
@@ -137,7 +142,7 @@ inline ChildDecode InChild(const std::function<QSize()>& work) {
     });
     outcome.seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    outcome.peakKb = StatusKb("VmHWM");
+    outcome.peakKb = StatusKb("VmHWM") - startKb;
     const ssize_t written = ::write(channel[1], &outcome, sizeof outcome);
     ::_exit(written == sizeof outcome ? 0 : 1);
   }
