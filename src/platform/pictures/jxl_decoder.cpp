@@ -117,14 +117,43 @@ class Bands {
     return std::min<std::int64_t>(kBandRows, stored_.height() - band * kBandRows);
   }
 
+  // libjxl calls this from each of its threads. Only the bookkeeping is done under the
+  // lock: the pixels are converted, and a finished band handed to the scaler, while the
+  // other thread goes on decoding.
   void Put(size_t x, size_t y, size_t count, const std::uint8_t* rgba) {
-    const std::lock_guard lock(mutex_);
+    std::uint8_t* out = nullptr;
+    {
+      const std::lock_guard lock(mutex_);
+      out = Place(x, y, count);
+    }
+    if (out == nullptr) return;
+    for (size_t i = 0; i < count; ++i, rgba += kChannels, out += kChannels) {
+      const unsigned alpha = rgba[3];
+      if (alpha == 0xFF) {
+        out[0] = rgba[2];
+        out[1] = rgba[1];
+        out[2] = rgba[0];
+      } else {
+        out[0] = static_cast<std::uint8_t>(rgba[2] * alpha / 255);
+        out[1] = static_cast<std::uint8_t>(rgba[1] * alpha / 255);
+        out[2] = static_cast<std::uint8_t>(rgba[0] * alpha / 255);
+      }
+      out[3] = 0xFF;
+    }
+    std::unique_lock lock(mutex_);
+    bands_[static_cast<std::int64_t>(y) / kBandRows].filled += static_cast<std::int64_t>(count);
+    Flush(lock);
+  }
+
+  // Where the pixels of this call go, in a band made for them if need be; null for pixels
+  // outside the picture or a band already handed on, or when memory runs out.
+  std::uint8_t* Place(size_t x, size_t y, size_t count) {
     if (overrun_ || y >= static_cast<size_t>(stored_.height()) ||
         x + count > static_cast<size_t>(stored_.width())) {
-      return;
+      return nullptr;
     }
     const auto number = static_cast<std::int64_t>(y) / kBandRows;
-    if (number < next_) return;
+    if (number < next_ || (number == next_ && flushing_)) return nullptr;
     const std::int64_t rowBytes = std::int64_t{stored_.width()} * kChannels;
     auto [place, fresh] = bands_.try_emplace(number);
     Band& band = place->second;
@@ -132,32 +161,32 @@ class Bands {
       if (!memory_.Take(rowBytes * RowsIn(number))) {
         overrun_ = true;
         bands_.erase(place);
-        return;
+        return nullptr;
       }
       band.pixels.resize(static_cast<size_t>(rowBytes * RowsIn(number)));
     }
-    std::uint8_t* out = band.pixels.data() + (static_cast<std::int64_t>(y) % kBandRows) * rowBytes +
-                        static_cast<std::int64_t>(x) * kChannels;
-    for (size_t i = 0; i < count; ++i, rgba += kChannels, out += kChannels) {
-      const unsigned alpha = rgba[3];
-      out[0] = static_cast<std::uint8_t>(rgba[2] * alpha / 255);
-      out[1] = static_cast<std::uint8_t>(rgba[1] * alpha / 255);
-      out[2] = static_cast<std::uint8_t>(rgba[0] * alpha / 255);
-      out[3] = 0xFF;
-    }
-    band.filled += static_cast<std::int64_t>(count);
-    Flush();
+    return band.pixels.data() + (static_cast<std::int64_t>(y) % kBandRows) * rowBytes +
+           static_cast<std::int64_t>(x) * kChannels;
   }
 
-  void Flush() {
+  // Hands the bands that are whole, in order, to the scaler, with the lock let go while
+  // it works; one thread at a time does so, the other leaves it to that one.
+  void Flush(std::unique_lock<std::mutex>& lock) {
+    if (flushing_) return;
     const std::int64_t width = stored_.width();
     for (auto first = bands_.begin(); first != bands_.end() && first->first == next_ &&
                                       first->second.filled >= width * RowsIn(next_);
          first = bands_.begin()) {
-      for (std::int64_t row = 0; row < RowsIn(next_); ++row) {
-        scaler_.AddRow(first->second.pixels.data() + row * width * kChannels);
+      flushing_ = true;
+      const std::uint8_t* rows = first->second.pixels.data();
+      const std::int64_t count = RowsIn(next_);
+      lock.unlock();
+      for (std::int64_t row = 0; row < count; ++row) {
+        scaler_.AddRow(rows + row * width * kChannels);
       }
-      memory_.Give(width * kChannels * RowsIn(next_));
+      lock.lock();
+      flushing_ = false;
+      memory_.Give(width * kChannels * count);
       bands_.erase(first);
       ++next_;
     }
@@ -169,6 +198,7 @@ class Bands {
   std::mutex mutex_;
   std::map<std::int64_t, Band> bands_;
   std::int64_t next_ = 0;
+  bool flushing_ = false;
   bool overrun_ = false;
 };
 
