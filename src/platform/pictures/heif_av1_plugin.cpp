@@ -17,11 +17,6 @@ namespace {
 
 constexpr int kThreads = 2;
 
-struct Av1Decoder {
-  std::vector<std::uint8_t> stream;  // the item's OBUs as libheif hands them over
-  bool strict = false;
-};
-
 struct ContextDeleter {
   void operator()(Dav1dContext* context) const { dav1d_close(&context); }
 };
@@ -109,31 +104,10 @@ heif_error FirstFrame(Dav1dContext& context, Dav1dData& data, heif_image** out) 
                      "the AV1 stream holds no picture");
 }
 
-heif_error NewDecoder(void** decoder) {
-  *decoder = new (std::nothrow) Av1Decoder;
-  if (*decoder == nullptr) {
-    return HeifFailure(heif_error_Memory_allocation_error, heif_suberror_Unspecified,
-                       "no memory for an AV1 decoder");
-  }
-  return kOk;
-}
-
-void FreeDecoder(void* decoder) {
-  delete static_cast<Av1Decoder*>(decoder);
-}
-
-void SetStrict(void* decoder, int flag) {
-  static_cast<Av1Decoder*>(decoder)->strict = flag != 0;
-}
-
-heif_error PushData(void* decoder, const void* data, size_t size) {
-  return AppendedStream(static_cast<Av1Decoder*>(decoder)->stream, data, size);
-}
-
 heif_error DecodeImage(void* decoder, heif_image** out) {
   *out = nullptr;
-  Av1Decoder& av1 = *static_cast<Av1Decoder*>(decoder);
-  if (av1.stream.empty()) {
+  CodedStream& av1 = *static_cast<CodedStream*>(decoder);
+  if (av1.bytes.empty()) {
     return HeifFailure(heif_error_Invalid_input, heif_suberror_End_of_data,
                        "the AV1 stream is empty");
   }
@@ -153,7 +127,7 @@ heif_error DecodeImage(void* decoder, heif_image** out) {
   }
   const std::unique_ptr<Dav1dContext, ContextDeleter> context(opened);
   HeldData held;
-  if (dav1d_data_wrap(&held.data, av1.stream.data(), av1.stream.size(), KeptByDecoder, nullptr) !=
+  if (dav1d_data_wrap(&held.data, av1.bytes.data(), av1.bytes.size(), KeptByDecoder, nullptr) !=
       0) {
     return Dav1dFailure();
   }
@@ -168,9 +142,17 @@ const char* PluginName() {
   return "Vistrama AV1 decoder (dav1d, two threads, one frame)";
 }
 
-const heif_decoder_plugin kPlugin{
-    3,           PluginName, nullptr,     nullptr,   SupportedFormat, NewDecoder,
-    FreeDecoder, PushData,   DecodeImage, SetStrict, "vistrama-dav1d"};
+const heif_decoder_plugin kPlugin{3,
+                                  PluginName,
+                                  nullptr,
+                                  nullptr,
+                                  SupportedFormat,
+                                  NewCodedStream,
+                                  FreeCodedStream,
+                                  PushCodedData,
+                                  DecodeImage,
+                                  SetStrictDecoding,
+                                  "vistrama-dav1d"};
 
 }  // namespace
 

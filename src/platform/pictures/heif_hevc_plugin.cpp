@@ -21,11 +21,6 @@ namespace {
 constexpr int kWorkerThreads = 2;
 constexpr std::size_t kLengthBytes = 4;
 
-struct HevcDecoder {
-  std::vector<std::uint8_t> stream;  // NAL units, each after its 4-byte big-endian length
-  bool strict = false;
-};
-
 struct ContextDeleter {
   void operator()(de265_decoder_context* context) const { de265_free_decoder(context); }
 };
@@ -170,31 +165,11 @@ heif_error FirstPicture(de265_decoder_context* context, bool strict, heif_image*
                      "the HEVC stream holds no picture");
 }
 
-heif_error NewDecoder(void** decoder) {
-  *decoder = new (std::nothrow) HevcDecoder;
-  if (*decoder == nullptr) {
-    return HeifFailure(heif_error_Memory_allocation_error, heif_suberror_Unspecified,
-                       "no memory for an HEVC decoder");
-  }
-  return kOk;
-}
-
-void FreeDecoder(void* decoder) {
-  delete static_cast<HevcDecoder*>(decoder);
-}
-
-void SetStrict(void* decoder, int flag) {
-  static_cast<HevcDecoder*>(decoder)->strict = flag != 0;
-}
-
-heif_error PushData(void* decoder, const void* data, size_t size) {
-  return AppendedStream(static_cast<HevcDecoder*>(decoder)->stream, data, size);
-}
-
 heif_error DecodeImage(void* decoder, heif_image** out) {
   *out = nullptr;
-  HevcDecoder& hevc = *static_cast<HevcDecoder*>(decoder);
-  if (AnnouncesTooLarge(hevc.stream)) return kTooLarge;
+  // NAL units, each after its 4-byte big-endian length.
+  CodedStream& hevc = *static_cast<CodedStream*>(decoder);
+  if (AnnouncesTooLarge(hevc.bytes)) return kTooLarge;
   // Declared before the context, whose threads may note a refusal until it is freed.
   std::atomic<bool> refused{false};
   const std::unique_ptr<de265_decoder_context, ContextDeleter> context(de265_new_decoder());
@@ -205,10 +180,10 @@ heif_error DecodeImage(void* decoder, heif_image** out) {
   de265_set_image_allocation_functions(context.get(), &boundedAllocation, &refused);
   // Without its threads libde265 still decodes, on the calling one.
   de265_start_worker_threads(context.get(), kWorkerThreads);
-  const heif_error pushed = PushedUnits(context.get(), hevc.stream);
+  const heif_error pushed = PushedUnits(context.get(), hevc.bytes);
   if (pushed.code != heif_error_Ok) return pushed;
   // libde265 holds its own copy of each unit.
-  std::vector<std::uint8_t>().swap(hevc.stream);
+  std::vector<std::uint8_t>().swap(hevc.bytes);
   const heif_error decoded = FirstPicture(context.get(), hevc.strict, out);
   if (refused) {
     heif_image_release(*out);
@@ -226,9 +201,17 @@ const char* PluginName() {
   return "Vistrama HEVC decoder (libde265, two threads)";
 }
 
-const heif_decoder_plugin kPlugin{
-    3,           PluginName, nullptr,     nullptr,   SupportedFormat,    NewDecoder,
-    FreeDecoder, PushData,   DecodeImage, SetStrict, "vistrama-libde265"};
+const heif_decoder_plugin kPlugin{3,
+                                  PluginName,
+                                  nullptr,
+                                  nullptr,
+                                  SupportedFormat,
+                                  NewCodedStream,
+                                  FreeCodedStream,
+                                  PushCodedData,
+                                  DecodeImage,
+                                  SetStrictDecoding,
+                                  "vistrama-libde265"};
 
 }  // namespace
 

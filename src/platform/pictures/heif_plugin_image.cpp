@@ -41,7 +41,25 @@ heif_error HeifFailure(heif_error_code code, heif_suberror_code subcode, const c
   return heif_error{code, subcode, message};
 }
 
-heif_error AppendedStream(std::vector<std::uint8_t>& stream, const void* data, std::size_t size) {
+heif_error NewCodedStream(void** decoder) {
+  *decoder = new (std::nothrow) CodedStream;
+  if (*decoder == nullptr) {
+    return HeifFailure(heif_error_Memory_allocation_error, heif_suberror_Unspecified,
+                       "no memory for a decoder");
+  }
+  return heif_error{heif_error_Ok, heif_suberror_Unspecified, "Success"};
+}
+
+void FreeCodedStream(void* decoder) {
+  delete static_cast<CodedStream*>(decoder);
+}
+
+void SetStrictDecoding(void* decoder, int flag) {
+  static_cast<CodedStream*>(decoder)->strict = flag != 0;
+}
+
+heif_error PushCodedData(void* decoder, const void* data, std::size_t size) {
+  std::vector<std::uint8_t>& stream = static_cast<CodedStream*>(decoder)->bytes;
   const auto* bytes = static_cast<const std::uint8_t*>(data);
   try {
     stream.insert(stream.end(), bytes, bytes + size);

@@ -28,9 +28,18 @@ struct CodecColour {
 // A libheif error whose message outlives it (libheif keeps the pointer).
 heif_error HeifFailure(heif_error_code code, heif_suberror_code subcode, const char* message);
 
-// `stream` with `size` more bytes from `data`: a decoder's copy of what libheif pushes,
-// which it need not keep.
-heif_error AppendedStream(std::vector<std::uint8_t>& stream, const void* data, std::size_t size);
+// What a decoder of ours holds between libheif's calls: its copy of the coded stream that
+// libheif pushes (libheif need not keep it), and whether strict decoding was asked for.
+struct CodedStream {
+  std::vector<std::uint8_t> bytes;
+  bool strict = false;
+};
+
+// The calls of libheif's decoder interface that our decoders share, over a CodedStream.
+heif_error NewCodedStream(void** decoder);
+void FreeCodedStream(void* decoder);
+void SetStrictDecoding(void* decoder, int flag);
+heif_error PushCodedData(void* decoder, const void* data, std::size_t size);
 
 // A new libheif picture holding copies of a codec's planes: one (luma) for
 // heif_chroma_monochrome, three (Y, Cb, Cr) otherwise, with the stream's colour
