@@ -179,6 +179,12 @@ INSTANTIATE_TEST_SUITE_P(
                                [] { return Claiming(7000, 6800, {24}, 1024); }},
                       FileCase{"huge_header", [] { return Claiming(50000, 50000, {24}, 1024); }},
                       FileCase{"zero_width", [] { return Claiming(0, 16, {24}, 1024); }},
+                      // Within the pixel limit, but its rows would take the scaler
+                      // hundreds of megabytes.
+                      FileCase{"run_length_row_of_six_million",
+                               [] {
+                                 return Claiming(6291502, 8, {8, kRle8}, 1024);
+                               }},
                       FileCase{"embedded_jpeg",
                                [] {
                                  QByteArray file = Marked({16, 16}, {24});

@@ -11,6 +11,12 @@ namespace vistrama {
 // A picture's stored size: at most 2^28 pixels, about 16000 x 16000.
 inline constexpr std::int64_t kMostPicturePixels = std::int64_t{1} << 28;
 
+// A picture's longest side: the row scaler keeps about 40 bytes for each pixel of a row,
+// and its weights grow with the side it shrinks. No camera, scanner or panorama comes
+// near a million pixels a side; a file claiming a row of millions would cost hundreds of
+// megabytes for nothing.
+inline constexpr int kMostPictureSide = 1 << 20;
+
 // The working memory a decoder may take besides the picture it delivers (a progressive
 // JPEG's coefficients, a TIFF strip, a frame canvas).
 inline constexpr std::int64_t kMostDecoderBytes = std::int64_t{160} << 20;

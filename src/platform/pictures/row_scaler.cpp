@@ -4,6 +4,9 @@
 #include <cmath>
 #include <cstring>
 
+#include "platform/pictures/limits.h"
+#include "runtime/failure.h"
+
 namespace vistrama {
 namespace {
 
@@ -96,6 +99,7 @@ std::vector<RowScaler::QuadWeights> RowScaler::QuadWeightsFor(const Taps& taps) 
 // exactly 256. Near the end the first pixel moves back so that `span` pixels always
 // exist; the pixels before the covered ones then weigh 0.
 RowScaler::Taps RowScaler::TapsFor(int source, int target) {
+  if (source > kMostPictureSide) Raise(FailureNumber::InvalidPicture);
   const double ratio = static_cast<double>(source) / target;
   Taps taps;
   taps.span = std::min(source, static_cast<int>(std::ceil(ratio)) + 1);

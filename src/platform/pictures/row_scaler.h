@@ -52,6 +52,7 @@ class RowScaler {
     PairWords lastTwo;
   };
 
+  // Raises Invalid picture for a source side over the longest a picture may have.
   static Taps TapsFor(int source, int target);
   static std::vector<QuadWeights> QuadWeightsFor(const Taps& taps);
   void Gather(const std::uint8_t* pixels, std::uint16_t weight);
