@@ -33,8 +33,6 @@ struct HeldData {
   ~HeldData() { dav1d_data_unref(&data); }
 };
 
-const heif_error kOk{heif_error_Ok, heif_suberror_Unspecified, "Success"};
-
 heif_error Dav1dFailure() {
   return HeifFailure(heif_error_Decoder_plugin_error, heif_suberror_Unspecified,
                      "dav1d could not decode the AV1 stream");
