@@ -140,17 +140,8 @@ const char* PluginName() {
   return "Vistrama AV1 decoder (dav1d, two threads, one frame)";
 }
 
-const heif_decoder_plugin kPlugin{3,
-                                  PluginName,
-                                  nullptr,
-                                  nullptr,
-                                  SupportedFormat,
-                                  NewCodedStream,
-                                  FreeCodedStream,
-                                  PushCodedData,
-                                  DecodeImage,
-                                  SetStrictDecoding,
-                                  "vistrama-dav1d"};
+const heif_decoder_plugin kPlugin =
+    OwnDecoderPlugin(PluginName, SupportedFormat, DecodeImage, "vistrama-dav1d");
 
 }  // namespace
 

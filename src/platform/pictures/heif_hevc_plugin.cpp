@@ -36,22 +36,6 @@ bool FrameTooLarge(std::int64_t width, std::int64_t height) {
   return width <= 0 || height <= 0 || width * height > kMostCodecFramePixels;
 }
 
-// libde265 takes some of its frames from here. A refused frame is not an error to
-// libde265 (it goes on without the step that needed it), so the refusal is noted for the
-// decode to fail on.
-int BoundedBuffer(de265_decoder_context* context, de265_image_spec* spec, de265_image* image,
-                  void* refused) {
-  if (FrameTooLarge(spec->width, spec->height)) {
-    static_cast<std::atomic<bool>*>(refused)->store(true);
-    return 0;
-  }
-  return de265_get_default_image_allocation_functions()->get_buffer(context, spec, image, nullptr);
-}
-
-void ReleasedBuffer(de265_decoder_context* context, de265_image* image, void*) {
-  de265_get_default_image_allocation_functions()->release_buffer(context, image, nullptr);
-}
-
 const heif_error kTooLarge =
     HeifFailure(heif_error_Memory_allocation_error, heif_suberror_Security_limit_exceeded,
                 "the HEVC stream's pictures are larger than allowed");
@@ -73,7 +57,21 @@ bool AnnouncesTooLarge(const std::vector<std::uint8_t>& stream) {
   return false;
 }
 
-de265_image_allocation boundedAllocation{BoundedBuffer, ReleasedBuffer};
+// libde265 takes some of its frames from here (the frame's description comes as the
+// second argument). A refused frame is not an error to libde265 (it goes on without the
+// step that needed it), so the refusal is noted for the decode to fail on.
+de265_image_allocation boundedAllocation{
+    [](de265_decoder_context* context, auto* frame, de265_image* image, void* refused) -> int {
+      if (FrameTooLarge(frame->width, frame->height)) {
+        static_cast<std::atomic<bool>*>(refused)->store(true);
+        return 0;
+      }
+      return de265_get_default_image_allocation_functions()->get_buffer(context, frame, image,
+                                                                        nullptr);
+    },
+    [](de265_decoder_context* context, de265_image* image, void*) {
+      de265_get_default_image_allocation_functions()->release_buffer(context, image, nullptr);
+    }};
 
 heif_error PushedUnits(de265_decoder_context* context, const std::vector<std::uint8_t>& stream) {
   std::size_t at = 0;
@@ -201,17 +199,8 @@ const char* PluginName() {
   return "Vistrama HEVC decoder (libde265, two threads)";
 }
 
-const heif_decoder_plugin kPlugin{3,
-                                  PluginName,
-                                  nullptr,
-                                  nullptr,
-                                  SupportedFormat,
-                                  NewCodedStream,
-                                  FreeCodedStream,
-                                  PushCodedData,
-                                  DecodeImage,
-                                  SetStrictDecoding,
-                                  "vistrama-libde265"};
+const heif_decoder_plugin kPlugin =
+    OwnDecoderPlugin(PluginName, SupportedFormat, DecodeImage, "vistrama-libde265");
 
 }  // namespace
 

@@ -92,7 +92,6 @@ std::optional<HevcCodedSize> HevcSpsCodedSize(const std::uint8_t* unit, std::siz
   bits.Skip(4);  // video parameter set
   const auto subLayers = static_cast<int>(bits.Bits(3));
   bits.Skip(1);  // temporal nesting
-  if (subLayers >= kMostSubLayers) return std::nullopt;
   SkipProfileTierLevel(bits, subLayers);
   bits.Unsigned();  // its own id
   const std::uint32_t chromaFormat = bits.Unsigned();

@@ -73,6 +73,15 @@ heif_error PushCodedData(void* decoder, const void* data, std::size_t size) {
   return heif_error{heif_error_Ok, heif_suberror_Unspecified, "Success"};
 }
 
+heif_decoder_plugin OwnDecoderPlugin(const char* (*name)(),
+                                     int (*supports)(heif_compression_format),
+                                     heif_error (*decode)(void*, heif_image**), const char* id) {
+  constexpr int kPluginInterface = 3;
+  return heif_decoder_plugin{
+      kPluginInterface, name,          nullptr, nullptr,           supports, NewCodedStream,
+      FreeCodedStream,  PushCodedData, decode,  SetStrictDecoding, id};
+}
+
 heif_error CopiedPlanarImage(heif_chroma chroma, const CodecPlane* planes,
                              const CodecColour& colour, heif_image** out) {
   *out = nullptr;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <libheif/heif.h>
+#include <libheif/heif_plugin.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -40,6 +41,12 @@ heif_error NewCodedStream(void** decoder);
 void FreeCodedStream(void* decoder);
 void SetStrictDecoding(void* decoder, int flag);
 heif_error PushCodedData(void* decoder, const void* data, std::size_t size);
+
+// One of our decoders as libheif's interface describes it: the shared calls above, with
+// the decoder's own name, format test, decoding and identifier.
+heif_decoder_plugin OwnDecoderPlugin(const char* (*name)(),
+                                     int (*supports)(heif_compression_format),
+                                     heif_error (*decode)(void*, heif_image**), const char* id);
 
 // A new libheif picture holding copies of a codec's planes: one (luma) for
 // heif_chroma_monochrome, three (Y, Cb, Cr) otherwise, with the stream's colour
