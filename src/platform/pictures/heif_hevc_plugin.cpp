@@ -36,6 +36,12 @@ bool FrameTooLarge(std::int64_t width, std::int64_t height) {
   return width <= 0 || height <= 0 || width * height > kMostCodecFramePixels;
 }
 
+// The big-endian length in front of the unit at `at`; four bytes are there.
+std::uint32_t UnitLength(const std::vector<std::uint8_t>& stream, std::size_t at) {
+  return (std::uint32_t{stream[at]} << 24) | (std::uint32_t{stream[at + 1]} << 16) |
+         (std::uint32_t{stream[at + 2]} << 8) | stream[at + 3];
+}
+
 const heif_error kTooLarge =
     HeifFailure(heif_error_Memory_allocation_error, heif_suberror_Security_limit_exceeded,
                 "the HEVC stream's pictures are larger than allowed");
@@ -45,9 +51,7 @@ const heif_error kTooLarge =
 bool AnnouncesTooLarge(const std::vector<std::uint8_t>& stream) {
   std::size_t at = 0;
   while (stream.size() - at >= kLengthBytes) {
-    const std::uint32_t length = (std::uint32_t{stream[at]} << 24) |
-                                 (std::uint32_t{stream[at + 1]} << 16) |
-                                 (std::uint32_t{stream[at + 2]} << 8) | stream[at + 3];
+    const std::uint32_t length = UnitLength(stream, at);
     at += kLengthBytes;
     if (length > stream.size() - at) return false;
     const std::optional<HevcCodedSize> coded = HevcSpsCodedSize(stream.data() + at, length);
@@ -80,9 +84,7 @@ heif_error PushedUnits(de265_decoder_context* context, const std::vector<std::ui
       return HeifFailure(heif_error_Invalid_input, heif_suberror_End_of_data,
                          "an HEVC unit's length is cut short");
     }
-    const std::uint32_t length = (std::uint32_t{stream[at]} << 24) |
-                                 (std::uint32_t{stream[at + 1]} << 16) |
-                                 (std::uint32_t{stream[at + 2]} << 8) | stream[at + 3];
+    const std::uint32_t length = UnitLength(stream, at);
     at += kLengthBytes;
     if (length > stream.size() - at || length > INT_MAX) {
       return HeifFailure(heif_error_Invalid_input, heif_suberror_End_of_data,
