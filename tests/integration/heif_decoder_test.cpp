@@ -15,6 +15,7 @@
 
 #include "decoder_probe.h"
 #include "encoded_by_tool.h"
+#include "heif_files.h"
 
 namespace vistrama {
 namespace {
@@ -24,23 +25,10 @@ using testing::FileCase;
 using testing::kMarkedProbes;
 using testing::MarkedPicture;
 
-QByteArray Heic(const QImage& picture) {
-  return testing::EncodedByTool(picture, "heif-enc", {"-q", "90", "{in}", "-o", "{out}"}, "heic");
-}
-
-QByteArray Avif(const QImage& picture, const QStringList& options = {}) {
-  return testing::EncodedByTool(
-      picture, "avifenc", QStringList{"-s", "10"} + options + QStringList{"{in}", "{out}"}, "avif");
-}
-
-// The file with every `box` of it changed by `change`, given the box's body.
-template <typename Change>
-QByteArray WithBoxes(QByteArray file, const char* box, Change change) {
-  for (qsizetype at = file.indexOf(box); at >= 0; at = file.indexOf(box, at + 4)) {
-    change(file.data() + at + 4);
-  }
-  return file;
-}
+using testing::Avif;
+using testing::Gradient;
+using testing::Heic;
+using testing::WithBoxes;
 
 // An encoded picture whose image spatial extents claim `side` x `side`.
 QByteArray ClaimingSquare(const QByteArray& file, std::uint32_t side) {
@@ -115,19 +103,6 @@ INSTANTIATE_TEST_SUITE_P(
                           {240, 320},
                           {{0.5, 0.25, Qt::blue}, {0.5, 0.75, Qt::red}, {0.03, 0.5, Qt::white}}}),
     [](const auto& info) { return std::string(info.param.name); });
-
-// Colours that change in every direction, so that each chroma sample and each matrix
-// coefficient shows in the result.
-QImage Gradient(QSize size) {
-  QImage picture(size, QImage::Format_RGB32);
-  for (int y = 0; y < size.height(); ++y) {
-    for (int x = 0; x < size.width(); ++x) {
-      picture.setPixel(
-          x, y, qRgb((x * 255) / size.width(), (y * 255) / size.height(), (x * 7 + y * 13) % 256));
-    }
-  }
-  return picture;
-}
 
 // What libheif's own conversion to interleaved RGBA gives, composed over black.
 QImage ByLibheifRgba(const QByteArray& file) {

@@ -17,6 +17,7 @@
 
 #include "decoder_probe.h"
 #include "encoded_by_tool.h"
+#include "heif_files.h"
 #include "platform/pictures/heif_decoder.h"
 
 namespace vistrama {
@@ -24,32 +25,10 @@ namespace {
 
 const QSize kOddSize(333, 201);
 
-// Colours (and, where asked, alpha) that change in every direction, so that each chroma
-// sample, each matrix coefficient and the low bits of a deep picture show in the result.
-QImage Gradient(QSize size, QImage::Format format = QImage::Format_RGB32) {
-  QImage picture(size, format);
-  for (int y = 0; y < size.height(); ++y) {
-    for (int x = 0; x < size.width(); ++x) {
-      const int red = (x * 65535) / size.width();
-      const int green = (y * 65535) / size.height();
-      const int blue = ((x * 7 + y * 13) * 257) % 65536;
-      const int alpha = picture.hasAlphaChannel() ? 65535 - ((x + y) * 300) % 65536 : 65535;
-      picture.setPixelColor(x, y, QColor::fromRgba64(red, green, blue, alpha));
-    }
-  }
-  return picture;
-}
-
-QByteArray Heic(const QImage& picture, const QStringList& options = {}) {
-  return testing::EncodedByTool(
-      picture, "heif-enc", QStringList{"-q", "90"} + options + QStringList{"{in}", "-o", "{out}"},
-      "heic");
-}
-
-QByteArray Avif(const QImage& picture, const QStringList& options = {}) {
-  return testing::EncodedByTool(
-      picture, "avifenc", QStringList{"-s", "10"} + options + QStringList{"{in}", "{out}"}, "avif");
-}
+using testing::Avif;
+using testing::Gradient;
+using testing::Heic;
+using testing::WithBoxes;
 
 // The file with its colour boxes renamed, so that only the stream says what its colours are.
 QByteArray WithoutColourBox(QByteArray file) {
@@ -69,12 +48,11 @@ QByteArray WithOverlongUnit(QByteArray file) {
 }
 
 // The file with its image spatial extents claiming `width` x `height`.
-QByteArray Claiming(QByteArray file, std::uint32_t width, std::uint32_t height) {
-  for (qsizetype at = file.indexOf("ispe"); at >= 0; at = file.indexOf("ispe", at + 4)) {
-    qToBigEndian(width, file.data() + at + 8);
-    qToBigEndian(height, file.data() + at + 12);
-  }
-  return file;
+QByteArray Claiming(const QByteArray& file, std::uint32_t width, std::uint32_t height) {
+  return WithBoxes(file, "ispe", [width, height](char* body) {
+    qToBigEndian(width, body + 4);
+    qToBigEndian(height, body + 8);
+  });
 }
 
 struct Decoded {
