@@ -24,7 +24,7 @@ fi
 # behind is found and named, whatever else runs on the machine.
 run_tmp=$(mktemp -d "${TMPDIR:-/tmp}/vistrama-test.XXXXXX")
 ours_in_shared_tmp() {
-  find /tmp /dev/shm -maxdepth 1 \( -name 'vistrama*' -o -name 'integration_qt.*' \
+  find /tmp /dev/shm -maxdepth 1 \( -name 'vistrama*' -o -name 'integration_*.*' \
     -o -name 'unit_*.*' -o -name 'scratch-*' \) ! -path "$run_tmp" 2>/dev/null | sort
 }
 shared_before=$(ours_in_shared_tmp)

@@ -21,7 +21,7 @@
 #include <vector>
 
 #include "platform/host_paths.h"
-#include "platform/pictures/heif_plugins.h"
+#include "platform/pictures/heif/heif_plugins.h"
 #include "platform/qt/qt_picture_loader.h"
 
 namespace vistrama {

@@ -1,6 +1,6 @@
 #include "show/show_picture.h"
 
-#include "platform/common/fitting.h"
+#include "platform/fitting.h"
 #include "runtime/conversions.h"
 #include "show/picture_path.h"
 

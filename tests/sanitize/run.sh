@@ -10,9 +10,9 @@ source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/setup.sh"
 
 build=${VISTRAMA_ASAN_BUILD:-$VISTRAMA_ROOT/build-asan}
 tsan_build=${VISTRAMA_TSAN_BUILD:-$VISTRAMA_ROOT/build-tsan}
-# The decoders' suites; the bomb tests measure peak memory, which ThreadSanitizer's shadow
-# memory would swamp, and run on one thread anyway.
-decoder_tests='*Tiff*:*Png*:*Jpeg*:*Webp*:*Heif*:*Jxl*:*Gif*:*Bmp*:*Ico*:*CameraRaw*:*Svg*:Formats/*:Files/PictureFailureTest.*:Files/SideDataTest.*-*Bomb*'
+# The pictures' whole test program but the bomb tests, which measure peak memory that
+# ThreadSanitizer's shadow memory would swamp, and which run on one thread anyway.
+decoder_tests='-*Bomb*'
 
 ensure_packages "${BUILD_PACKAGES[@]}" "${SANITIZE_PACKAGES[@]}"
 
@@ -25,13 +25,13 @@ export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 # The decoders' tests under ThreadSanitizer, in one process; its one line says how it went.
 tsan_status=0
 started=$SECONDS
-if VISTRAMA_LOG=$tsan_build/logs/build.log build_preset tsan "$tsan_build" integration_qt; then
+if VISTRAMA_LOG=$tsan_build/logs/build.log build_preset tsan "$tsan_build" integration_pictures; then
   log=$tsan_build/logs/decoders.log
   # Qt's own threads run without glib's event loop, whose allocator ThreadSanitizer cannot
   # follow; tsan.supp says what else of the libraries is left out, and why.
   QT_NO_GLIB=1 QT_QPA_PLATFORM=offscreen \
     TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:suppressions=$VISTRAMA_ROOT/tests/sanitize/tsan.supp \
-    "$tsan_build/tests/integration/integration_qt" --gtest_filter="$decoder_tests" \
+    "$tsan_build/tests/integration/pictures/integration_pictures" --gtest_filter="$decoder_tests" \
     --gtest_brief=1 >"$log" 2>&1 || tsan_status=$?
   count=$(sed -n 's/^\[==========\] \([0-9]*\) tests.*/\1/p' "$log" | tail -n 1)
   if [ "$tsan_status" -eq 0 ]; then

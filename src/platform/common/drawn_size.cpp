@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "platform/common/fitting.h"
+#include "platform/fitting.h"
 #include "runtime/conversions.h"
 
 namespace vistrama {

@@ -1,4 +1,4 @@
-#include "platform/common/fitting.h"
+#include "platform/fitting.h"
 
 namespace vistrama {
 

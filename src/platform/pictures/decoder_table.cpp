@@ -3,17 +3,17 @@
 #include <array>
 #include <string_view>
 
-#include "platform/pictures/bmp_decoder.h"
+#include "platform/pictures/bitmap/bmp_decoder.h"
+#include "platform/pictures/bitmap/ico_decoder.h"
 #include "platform/pictures/gif_decoder.h"
-#include "platform/pictures/heif_decoder.h"
-#include "platform/pictures/ico_decoder.h"
-#include "platform/pictures/jpeg_decoder.h"
+#include "platform/pictures/heif/heif_decoder.h"
+#include "platform/pictures/jpeg/jpeg_decoder.h"
 #include "platform/pictures/jxl_decoder.h"
-#include "platform/pictures/png_decoder.h"
+#include "platform/pictures/png/png_decoder.h"
 #include "platform/pictures/raw_decoder.h"
 #include "platform/pictures/signature.h"
-#include "platform/pictures/svg_decoder.h"
-#include "platform/pictures/tiff_decoder.h"
+#include "platform/pictures/svg/svg_decoder.h"
+#include "platform/pictures/tiff/tiff_decoder.h"
 #include "platform/pictures/webp_decoder.h"
 
 namespace vistrama {

@@ -10,8 +10,8 @@
 #include <memory>
 #include <vector>
 
+#include "platform/picture_limits.h"
 #include "platform/pictures/buffers.h"
-#include "platform/pictures/limits.h"
 #include "platform/pictures/row_scaler.h"
 #include "runtime/failure.h"
 

@@ -14,8 +14,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/picture_limits.h"
 #include "platform/pictures/buffers.h"
-#include "platform/pictures/limits.h"
 #include "platform/pictures/orientation.h"
 #include "platform/pictures/row_scaler.h"
 #include "platform/pictures/signature.h"

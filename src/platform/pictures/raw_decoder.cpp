@@ -12,12 +12,12 @@
 #include <string>
 #include <string_view>
 
-#include "platform/pictures/bmff_boxes.h"
-#include "platform/pictures/jpeg_decoder.h"
-#include "platform/pictures/limits.h"
+#include "platform/picture_limits.h"
+#include "platform/pictures/heif/bmff_boxes.h"
+#include "platform/pictures/jpeg/jpeg_decoder.h"
 #include "platform/pictures/orientation.h"
 #include "platform/pictures/signature.h"
-#include "platform/pictures/tiff_decoder.h"
+#include "platform/pictures/tiff/tiff_decoder.h"
 #include "runtime/failure.h"
 
 namespace vistrama {

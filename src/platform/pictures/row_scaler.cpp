@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "platform/pictures/limits.h"
+#include "platform/picture_limits.h"
 #include "runtime/failure.h"
 
 namespace vistrama {

@@ -9,8 +9,8 @@
 #include <cstdint>
 #include <memory>
 
+#include "platform/picture_limits.h"
 #include "platform/pictures/buffers.h"
-#include "platform/pictures/limits.h"
 #include "runtime/failure.h"
 
 namespace vistrama {

@@ -7,9 +7,9 @@
 #include <utility>
 
 #include "platform/host_paths.h"
+#include "platform/picture_limits.h"
 #include "platform/pictures/decoder_table.h"
 #include "platform/pictures/file.h"
-#include "platform/pictures/limits.h"
 #include "platform/pictures/orientation.h"
 #include "platform/pictures/scaling.h"
 #include "platform/posix/heap.h"

@@ -11,7 +11,7 @@
 
 #include "platform/byte_source.h"
 #include "platform/common/jpeg_orientation.h"
-#include "platform/pictures/limits.h"
+#include "platform/picture_limits.h"
 #include "platform/win32/read_only_file.h"
 #include "platform/win32/wide_text.h"
 #include "platform/win32gui/upright_pixels.h"

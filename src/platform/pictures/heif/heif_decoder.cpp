@@ -1,0 +1,160 @@
+#include "platform/pictures/heif/heif_decoder.h"
+
+#include <libheif/heif.h>
+
+#include <QByteArray>
+#include <QImage>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "platform/picture_limits.h"
+#include "platform/pictures/buffers.h"
+#include "platform/pictures/heif/bmff_boxes.h"
+#include "platform/pictures/heif/heif_limits.h"
+#include "platform/pictures/heif/heif_plugins.h"
+#include "platform/pictures/row_scaler.h"
+#include "platform/pictures/whole_file.h"
+#include "runtime/failure.h"
+
+namespace vistrama {
+namespace {
+
+// Phones write a photo as a grid of a few dozen tiles (48 for 12 megapixels); every item
+// costs libheif its own set-up before anything is decoded.
+constexpr std::uint32_t kMostItems = 1024;
+
+// The longest side libheif may accept, checked as it reads the file and for each tile.
+constexpr int kLongestSide = 16384;
+
+// The file is held three times while its picture decodes: whole, in libheif's copy of the
+// item's stream, and in the codec's own copy of what libheif hands it.
+constexpr std::int64_t kFileCopies = 3;
+
+constexpr int kChannels = 4;
+constexpr int kOpaqueChannels = 3;
+
+struct ContextDeleter {
+  void operator()(heif_context* context) const { heif_context_free(context); }
+};
+struct HandleDeleter {
+  void operator()(heif_image_handle* handle) const { heif_image_handle_release(handle); }
+};
+struct ImageDeleter {
+  void operator()(heif_image* image) const { heif_image_release(image); }
+};
+struct OptionsDeleter {
+  void operator()(heif_decoding_options* options) const { heif_decoding_options_free(options); }
+};
+
+void Require(heif_error error) {
+  if (error.code != heif_error_Ok) Raise(FailureNumber::InvalidPicture);
+}
+
+void RequireFewItems(const QByteArray& whole) {
+  const std::optional<QByteArrayView> meta = TopLevelBox(whole, "meta");
+  if (!meta) Raise(FailureNumber::InvalidPicture);
+  const std::optional<std::uint32_t> items = ItemCount(*meta);
+  if (!items || *items > kMostItems) Raise(FailureNumber::InvalidPicture);
+}
+
+void RequireWithinLimits(const heif_image_handle& handle, qint64 fileBytes) {
+  const std::int64_t width = heif_image_handle_get_width(&handle);
+  const std::int64_t height = heif_image_handle_get_height(&handle);
+  const std::int64_t storedWidth = heif_image_handle_get_ispe_width(&handle);
+  const std::int64_t storedHeight = heif_image_handle_get_ispe_height(&handle);
+  const std::int64_t pixels = std::max(width * height, storedWidth * storedHeight);
+  if (width <= 0 || height <= 0 || pixels > kMostPicturePixels) {
+    Raise(FailureNumber::InvalidPicture);
+  }
+  const int bits = heif_image_handle_get_luma_bits_per_pixel(&handle);
+  const std::int64_t sampleBytes = bits > 8 ? 2 : 1;
+  const std::int64_t working =
+      kFileCopies * fileBytes +
+      pixels * (2 * kHeifPlaneBytesPerPixel * sampleBytes + kHeifColourBytesPerPixel);
+  if (working > kMostWholePictureBytes) Raise(FailureNumber::InvalidPicture);
+}
+
+// RGBA, as libheif gives it, to BGRX composed over black.
+void ToBgrx(const std::uint8_t* rgba, int width, std::uint8_t* bgrx) {
+  for (int x = 0; x < width; ++x, rgba += kChannels, bgrx += kChannels) {
+    const unsigned alpha = rgba[3];
+    bgrx[0] = static_cast<std::uint8_t>(rgba[2] * alpha / 255);
+    bgrx[1] = static_cast<std::uint8_t>(rgba[1] * alpha / 255);
+    bgrx[2] = static_cast<std::uint8_t>(rgba[0] * alpha / 255);
+    bgrx[3] = 0xFF;
+  }
+}
+
+void OpaqueToBgrx(const std::uint8_t* rgb, int width, std::uint8_t* bgrx) {
+  for (int x = 0; x < width; ++x, rgb += kOpaqueChannels, bgrx += kChannels) {
+    bgrx[0] = rgb[2];
+    bgrx[1] = rgb[1];
+    bgrx[2] = rgb[0];
+    bgrx[3] = 0xFF;
+  }
+}
+
+// A picture without alpha comes as three bytes a pixel: libheif converts the whole
+// picture at once, and a fourth byte that is always opaque would be a quarter more.
+std::unique_ptr<heif_image, ImageDeleter> DecodedUpright(heif_image_handle& handle, bool opaque) {
+  const std::unique_ptr<heif_decoding_options, OptionsDeleter> options(
+      heif_decoding_options_alloc());
+  if (options == nullptr) Raise(FailureNumber::OutOfMemory);
+  options->ignore_transformations = 0;
+  options->convert_hdr_to_8bit = 1;
+  heif_image* image = nullptr;
+  Require(heif_decode_image(&handle, &image, heif_colorspace_RGB,
+                            opaque ? heif_chroma_interleaved_RGB : heif_chroma_interleaved_RGBA,
+                            options.get()));
+  return std::unique_ptr<heif_image, ImageDeleter>(image);
+}
+
+}  // namespace
+
+bool IsHeif(QByteArrayView head) {
+  return HasAnyBrand(head, "heicheixhevchevxheimheishevmhevsmif1msf1avifavis");
+}
+
+std::optional<DecodedPicture> DecodeHeif(QIODevice& file, const DecodeSizeFor& decodeSizeFor) {
+  RegisterHeifPlugins();
+  const QByteArray whole = WholeFile(file, kMostDecoderBytes);
+  RequireFewItems(whole);
+  const std::unique_ptr<heif_context, ContextDeleter> context(heif_context_alloc());
+  if (context == nullptr) Raise(FailureNumber::OutOfMemory);
+  heif_context_set_maximum_image_size_limit(context.get(), kLongestSide);
+  heif_context_set_max_decoding_threads(context.get(), 2);
+  Require(heif_context_read_from_memory_without_copy(context.get(), whole.constData(),
+                                                     static_cast<size_t>(whole.size()), nullptr));
+  heif_image_handle* primary = nullptr;
+  Require(heif_context_get_primary_image_handle(context.get(), &primary));
+  const std::unique_ptr<heif_image_handle, HandleDeleter> handle(primary);
+  RequireWithinLimits(*handle, whole.size());
+
+  const bool opaque = heif_image_handle_has_alpha_channel(handle.get()) == 0;
+  const std::unique_ptr<heif_image, ImageDeleter> image = DecodedUpright(*handle, opaque);
+  const QSize upright(heif_image_get_width(image.get(), heif_channel_interleaved),
+                      heif_image_get_height(image.get(), heif_channel_interleaved));
+  int stride = 0;
+  const std::uint8_t* rows =
+      heif_image_get_plane_readonly(image.get(), heif_channel_interleaved, &stride);
+  if (rows == nullptr || upright.isEmpty() ||
+      std::int64_t{upright.width()} * upright.height() > kMostPicturePixels) {
+    Raise(FailureNumber::InvalidPicture);
+  }
+  QImage pixels = RecycledPicture(decodeSizeFor(upright));
+  RowScaler scaler(upright, pixels);
+  std::vector<std::uint8_t> row(static_cast<size_t>(upright.width()) * kChannels);
+  for (int y = 0; y < upright.height(); ++y) {
+    const std::uint8_t* const from = rows + static_cast<std::ptrdiff_t>(y) * stride;
+    if (opaque) {
+      OpaqueToBgrx(from, upright.width(), row.data());
+    } else {
+      ToBgrx(from, upright.width(), row.data());
+    }
+    scaler.AddRow(row.data());
+  }
+  return DecodedPicture{upright, std::move(pixels)};
+}
+
+}  // namespace vistrama

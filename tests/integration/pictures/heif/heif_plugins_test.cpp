@@ -1,0 +1,265 @@
+#include "platform/pictures/heif/heif_plugins.h"
+
+#include "platform/pictures/heif/heif_plugin_state.h"
+
+#include <gtest/gtest.h>
+#include <libheif/heif.h>
+
+#include <QBuffer>
+#include <QByteArray>
+#include <QImage>
+#include <QtEndian>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "integration/pictures/decoder_probe.h"
+#include "integration/pictures/encoded_by_tool.h"
+#include "integration/pictures/heif/heif_files.h"
+#include "platform/pictures/heif/heif_decoder.h"
+
+namespace vistrama {
+namespace {
+
+const QSize kOddSize(333, 201);
+
+using testing::Avif;
+using testing::Gradient;
+using testing::Heic;
+using testing::WithBoxes;
+
+// The file with its colour boxes renamed, so that only the stream says what its colours are.
+QByteArray WithoutColourBox(QByteArray file) {
+  for (qsizetype at = file.indexOf("colr"); at >= 0; at = file.indexOf("colr", at + 4)) {
+    file.replace(at, 4, "free");
+  }
+  return file;
+}
+
+// The file with the length of the first unit in its media data made far longer than the
+// data.
+QByteArray WithOverlongUnit(QByteArray file) {
+  const qsizetype at = file.indexOf("mdat");
+  if (at >= 0 && at + 8 <= file.size())
+    qToBigEndian(std::uint32_t{0x7FFFFFF0}, file.data() + at + 4);
+  return file;
+}
+
+// The file with its image spatial extents claiming `width` x `height`.
+QByteArray Claiming(const QByteArray& file, std::uint32_t width, std::uint32_t height) {
+  return WithBoxes(file, "ispe", [width, height](char* body) {
+    qToBigEndian(width, body + 4);
+    qToBigEndian(height, body + 8);
+  });
+}
+
+struct Decoded {
+  heif_error_code code = heif_error_Ok;
+  int width = 0;
+  int height = 0;
+  int lumaBits = 0;
+  std::vector<std::uint8_t> bytes;  // rows of interleaved RGB(A), 16 bits a sample if deep
+};
+
+// The primary picture as libheif converts it, at the stream's own depth.
+Decoded ByLibheif(const QByteArray& file) {
+  Decoded decoded;
+  const std::unique_ptr<heif_context, void (*)(heif_context*)> context(heif_context_alloc(),
+                                                                       heif_context_free);
+  heif_context_set_max_decoding_threads(context.get(), 2);
+  heif_image_handle* handle = nullptr;
+  heif_error error = heif_context_read_from_memory_without_copy(
+      context.get(), file.constData(), static_cast<size_t>(file.size()), nullptr);
+  if (error.code == heif_error_Ok) {
+    error = heif_context_get_primary_image_handle(context.get(), &handle);
+  }
+  if (error.code != heif_error_Ok) {
+    decoded.code = error.code;
+    return decoded;
+  }
+  const std::unique_ptr<heif_image_handle, void (*)(const heif_image_handle*)> held(
+      handle, heif_image_handle_release);
+  const bool alpha = heif_image_handle_has_alpha_channel(handle) != 0;
+  decoded.lumaBits = heif_image_handle_get_luma_bits_per_pixel(handle);
+  const bool deep = decoded.lumaBits > 8;
+  const heif_chroma chroma =
+      deep ? (alpha ? heif_chroma_interleaved_RRGGBBAA_LE : heif_chroma_interleaved_RRGGBB_LE)
+           : (alpha ? heif_chroma_interleaved_RGBA : heif_chroma_interleaved_RGB);
+  heif_image* image = nullptr;
+  error = heif_decode_image(handle, &image, heif_colorspace_RGB, chroma, nullptr);
+  if (error.code != heif_error_Ok) {
+    decoded.code = error.code;
+    return decoded;
+  }
+  const std::unique_ptr<heif_image, void (*)(const heif_image*)> owned(image, heif_image_release);
+  decoded.width = heif_image_get_width(image, heif_channel_interleaved);
+  decoded.height = heif_image_get_height(image, heif_channel_interleaved);
+  const std::size_t rowBytes =
+      static_cast<std::size_t>(decoded.width) * (alpha ? 4 : 3) * (deep ? 2 : 1);
+  int stride = 0;
+  const std::uint8_t* rows =
+      heif_image_get_plane_readonly(image, heif_channel_interleaved, &stride);
+  for (int y = 0; y < decoded.height; ++y) {
+    const std::uint8_t* row = rows + static_cast<std::ptrdiff_t>(y) * stride;
+    decoded.bytes.insert(decoded.bytes.end(), row, row + rowBytes);
+  }
+  return decoded;
+}
+
+// Decodes through the show's decoders or libheif's built-in ones, and says which took it.
+struct Route {
+  Decoded decoded;
+  std::int64_t ownFrames = 0;
+};
+
+Route DecodedBy(bool own, const QByteArray& file) {
+  RegisterHeifPlugins();
+  PreferOwnHeifPlugins(own);
+  const std::int64_t before = OwnHeifPluginFrames();
+  Route route{ByLibheif(file), 0};
+  route.ownFrames = OwnHeifPluginFrames() - before;
+  PreferOwnHeifPlugins(true);
+  return route;
+}
+
+struct PluginCase {
+  const char* name;
+  QByteArray (*file)();
+  int lumaBits = 8;
+};
+
+void PrintTo(const PluginCase& row, std::ostream* out) {
+  *out << row.name;
+}
+
+class HeifPluginTest : public ::testing::TestWithParam<PluginCase> {};
+
+// Every colour detail a codec hands on (range, matrix, primaries, depth, crop, chroma
+// layout) reaches libheif's conversion the same way from both decoders.
+TEST_P(HeifPluginTest, DecodesTheSameBytesAsLibheifsOwnDecoder) {
+  const QByteArray file = GetParam().file();
+  ASSERT_FALSE(file.isEmpty());
+  const Route builtIn = DecodedBy(false, file);
+  const Route own = DecodedBy(true, file);
+  ASSERT_EQ(builtIn.decoded.code, heif_error_Ok);
+  ASSERT_EQ(own.decoded.code, heif_error_Ok);
+  EXPECT_EQ(builtIn.decoded.lumaBits, GetParam().lumaBits) << "the encoder made another depth";
+  EXPECT_EQ(builtIn.ownFrames, 0) << "the built-in decoder was not the one used";
+  EXPECT_GT(own.ownFrames, 0) << "the show's decoder was not the one used";
+  ASSERT_EQ(own.decoded.width, builtIn.decoded.width);
+  ASSERT_EQ(own.decoded.height, builtIn.decoded.height);
+  std::size_t differing = 0;
+  for (std::size_t at = 0; at < own.decoded.bytes.size(); ++at) {
+    differing += own.decoded.bytes[at] != builtIn.decoded.bytes[at] ? 1 : 0;
+  }
+  EXPECT_EQ(differing, 0u) << "bytes unlike the built-in decoder's, of "
+                           << own.decoded.bytes.size();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Encodings, HeifPluginTest,
+    ::testing::Values(
+        PluginCase{"heic_420", [] { return Heic(Gradient(kOddSize)); }},
+        PluginCase{"heic_444_limited_bt709",
+                   [] {
+                     return Heic(Gradient(kOddSize), {"-p", "chroma=444", "--full_range_flag", "0",
+                                                      "--matrix_coefficients", "1"});
+                   }},
+        PluginCase{"heic_with_alpha",
+                   [] { return Heic(Gradient(kOddSize, QImage::Format_ARGB32)); }},
+        PluginCase{"heic_10_bit", [] { return Heic(Gradient(kOddSize, QImage::Format_RGBX64)); },
+                   10},
+        PluginCase{"heic_without_colour_box",
+                   [] {
+                     return WithoutColourBox(
+                         Heic(Gradient(kOddSize),
+                              {"--full_range_flag", "0", "--matrix_coefficients", "1"}));
+                   }},
+        PluginCase{
+            "avif_420_full_bt601",
+            [] {
+              return Avif(Gradient(kOddSize), {"-y", "420", "-r", "full", "--cicp", "1/13/6"});
+            }},
+        PluginCase{
+            "avif_420_limited_bt709",
+            [] {
+              return Avif(Gradient(kOddSize), {"-y", "420", "-r", "limited", "--cicp", "1/13/1"});
+            }},
+        PluginCase{"avif_422",
+                   [] {
+                     return Avif(Gradient(kOddSize), {"-y", "422"});
+                   }},
+        PluginCase{"avif_444",
+                   [] {
+                     return Avif(Gradient(kOddSize), {"-y", "444"});
+                   }},
+        PluginCase{"avif_400",
+                   [] {
+                     return Avif(Gradient(kOddSize), {"-y", "400"});
+                   }},
+        PluginCase{
+            "avif_10_bit_420",
+            [] {
+              return Avif(Gradient(kOddSize, QImage::Format_RGBX64), {"-d", "10", "-y", "420"});
+            },
+            10},
+        PluginCase{"avif_10_bit_444_limited",
+                   [] {
+                     return Avif(Gradient(kOddSize, QImage::Format_RGBX64),
+                                 {"-d", "10", "-y", "444", "-r", "limited"});
+                   },
+                   10},
+        PluginCase{
+            "avif_12_bit_444",
+            [] {
+              return Avif(Gradient(kOddSize, QImage::Format_RGBX64), {"-d", "12", "-y", "444"});
+            },
+            12},
+        PluginCase{"avif_with_alpha",
+                   [] { return Avif(Gradient(kOddSize, QImage::Format_ARGB32)); }},
+        PluginCase{"avif_without_colour_box",
+                   [] {
+                     return WithoutColourBox(
+                         Avif(Gradient(kOddSize), {"-r", "limited", "--cicp", "1/13/1"}));
+                   }},
+        PluginCase{"avif_grid_of_six_tiles",
+                   [] {
+                     return Avif(Gradient({384, 256}), {"--grid", "3x2"});
+                   }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A damaged stream is an error from the show's decoder, and an Invalid picture from the
+// loader, never a read past the item.
+TEST(HeifPluginFailureTest, UnitLongerThanItsItemIsRefused) {
+  const QByteArray file = WithOverlongUnit(Heic(Gradient({64, 48})));
+  const Route own = DecodedBy(true, file);
+  EXPECT_NE(own.decoded.code, heif_error_Ok);
+  testing::ExpectInvalidPicture(DecodeHeif, file);
+}
+
+// A stream whose frame is larger than any the loader lets through, in a file that claims
+// a small picture: refused before the codec allocates the frame.
+TEST(HeifPluginFailureTest, FrameLargerThanItsContainerSaysIsRefused) {
+  QImage flat(4160, 4160, QImage::Format_RGB32);
+  flat.fill(Qt::gray);
+  const std::pair<const char*, QByteArray> files[] = {
+      {"heic", Heic(flat, {"-q", "50"})},
+      {"avif", Avif(flat)},
+  };
+  for (const auto& [kind, encoded] : files) {
+    SCOPED_TRACE(kind);
+    ASSERT_FALSE(encoded.isEmpty());
+    const QByteArray file = Claiming(encoded, 64, 48);
+    const Route own = DecodedBy(true, file);
+    EXPECT_NE(own.decoded.code, heif_error_Ok);
+    EXPECT_EQ(own.ownFrames, 0);
+    testing::ExpectInvalidPicture(DecodeHeif, file);
+  }
+}
+
+}  // namespace
+}  // namespace vistrama
