@@ -14,29 +14,17 @@
 #include "index_tool/caption_cleaning.h"
 #include "index_tool/name_checks.h"
 #include "index_tool/picture_content.h"
+#include "platform/pictures/picture_formats.h"
 
 namespace vistrama::index_tool {
 namespace {
 
 namespace fs = std::filesystem;
 
-// The extensions of the formats that the show decodes.
-constexpr std::array<std::string_view, 21> kPictureExtensions = {
-    ".jpg",  ".jpeg", ".jpe", ".png", ".gif", ".bmp", ".webp", ".tif", ".tiff", ".ico", ".heic",
-    ".heif", ".avif", ".jxl", ".dng", ".cr2", ".cr3", ".nef",  ".arw", ".svg",  ".svgz"};
-
-std::string LowerCase(std::string text) {
-  for (char& c : text) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return text;
-}
-
 bool IsPicture(const fs::directory_entry& entry) {
   std::error_code error;
   if (!entry.is_regular_file(error)) return false;
-  const std::string extension = LowerCase(entry.path().extension().string());
-  return std::ranges::find(kPictureExtensions, extension) != kPictureExtensions.end();
+  return IsPictureExtension(entry.path().extension().string());
 }
 
 // The file's modification time as EXIF writes times, in local time.

@@ -1,7 +1,7 @@
 #include "platform/pictures/decoder_table.h"
 
+#include <algorithm>
 #include <array>
-#include <string_view>
 
 #include "platform/pictures/bitmap/bmp_decoder.h"
 #include "platform/pictures/bitmap/ico_decoder.h"
@@ -11,7 +11,6 @@
 #include "platform/pictures/jxl_decoder.h"
 #include "platform/pictures/png/png_decoder.h"
 #include "platform/pictures/raw_decoder.h"
-#include "platform/pictures/signature.h"
 #include "platform/pictures/svg/svg_decoder.h"
 #include "platform/pictures/tiff/tiff_decoder.h"
 #include "platform/pictures/webp_decoder.h"
@@ -19,42 +18,24 @@
 namespace vistrama {
 namespace {
 
-using namespace std::string_view_literals;
-
-// One row a format, the first that recognises a file takes it.
-constexpr std::array kFormats{
-    PictureFormat{"jpeg", [](QByteArrayView h) { return HoldsAt(h, 0, "\xFF\xD8\xFF"sv); },
-                  DecodeJpeg, true},
-    PictureFormat{"png", [](QByteArrayView h) { return HoldsAt(h, 0, "\x89PNG\r\n\x1A\n"sv); },
-                  DecodePng, false},
-    PictureFormat{
-        "gif",
-        [](QByteArrayView h) { return HoldsAt(h, 0, "GIF87a"sv) || HoldsAt(h, 0, "GIF89a"sv); },
-        DecodeGif, false},
-    PictureFormat{"bmp", [](QByteArrayView h) { return HoldsAt(h, 0, "BM"sv); }, DecodeBmp, true},
-    PictureFormat{
-        "webp", [](QByteArrayView h) { return HoldsAt(h, 0, "RIFF"sv) && HoldsAt(h, 8, "WEBP"sv); },
-        DecodeWebp, false},
-    PictureFormat{"raw", IsCameraRaw, DecodeCameraRaw, true},
-    PictureFormat{
-        "tiff",
-        [](QByteArrayView h) { return HoldsAt(h, 0, "II*\0"sv) || HoldsAt(h, 0, "MM\0*"sv); },
-        DecodeTiff, false},
-    PictureFormat{"ico", [](QByteArrayView h) { return HoldsAt(h, 0, "\0\0\1\0"sv); }, DecodeIco,
-                  true},
-    PictureFormat{"heif", IsHeif, DecodeHeif, true},
-    PictureFormat{"jxl", IsJxl, DecodeJxl, true},
-    PictureFormat{"svg", IsSvg, DecodeSvg, true},
+constexpr std::array kDecoders{
+    FormatDecoder{"jpeg", DecodeJpeg, true},  FormatDecoder{"png", DecodePng, false},
+    FormatDecoder{"gif", DecodeGif, false},   FormatDecoder{"bmp", DecodeBmp, true},
+    FormatDecoder{"webp", DecodeWebp, false}, FormatDecoder{"raw", DecodeCameraRaw, true},
+    FormatDecoder{"tiff", DecodeTiff, false}, FormatDecoder{"ico", DecodeIco, true},
+    FormatDecoder{"heif", DecodeHeif, true},  FormatDecoder{"jxl", DecodeJxl, true},
+    FormatDecoder{"svg", DecodeSvg, true},
 };
 
 }  // namespace
 
-const PictureFormat* PictureFormatOf(QIODevice& file) {
-  const QByteArray head = file.peek(kHeadBytes);
-  for (const PictureFormat& format : kFormats) {
-    if (format.recognises(head)) return &format;
-  }
-  return nullptr;
+std::span<const FormatDecoder> FormatDecoders() {
+  return kDecoders;
+}
+
+const FormatDecoder* DecoderOf(const PictureFormat& format) {
+  const auto found = std::ranges::find(kDecoders, format.name, &FormatDecoder::format);
+  return found == kDecoders.end() ? nullptr : &*found;
 }
 
 }  // namespace vistrama

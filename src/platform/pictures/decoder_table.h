@@ -1,18 +1,17 @@
 #pragma once
 
-#include <QIODevice>
+#include <span>
+#include <string_view>
 
 #include "platform/pictures/picture_decoder.h"
+#include "platform/pictures/picture_formats.h"
 
 namespace vistrama {
 
-// One picture format: how its files start and what decodes them.
-struct PictureFormat {
-  // Qt's name of the format, for its readers and the orientation they read.
-  const char* name;
-  // Whether a file that starts with `head` (at most kHeadBytes) is of this format.
-  bool (*recognises)(QByteArrayView head);
-  // The format's own decoder; none leaves the format to Qt's readers.
+// The show's own decoder of a picture format, by the format's name in the list of
+// formats.
+struct FormatDecoder {
+  std::string_view format;
   PictureDecoder decode;
   // No orientation is asked of Qt's readers: the decoder turns the picture upright
   // itself (its stored size is then the upright size), or gives the orientation that it
@@ -20,10 +19,10 @@ struct PictureFormat {
   bool upright;
 };
 
-// The format whose signature the file's first bytes carry, or none for any other content.
-// A named format goes straight to its decoder or its Qt handler, instead of every handler
-// being asked in turn whether it reads the file, where a lax one (TGA has no signature)
-// may claim it first.
-const PictureFormat* PictureFormatOf(QIODevice& file);
+// Every decoder of the show's own.
+std::span<const FormatDecoder> FormatDecoders();
+
+// The show's decoder of `format`, or none where Qt's reader of the format's name reads it.
+const FormatDecoder* DecoderOf(const PictureFormat& format);
 
 }  // namespace vistrama

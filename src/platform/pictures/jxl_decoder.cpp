@@ -18,14 +18,11 @@
 #include "platform/pictures/buffers.h"
 #include "platform/pictures/orientation.h"
 #include "platform/pictures/row_scaler.h"
-#include "platform/pictures/signature.h"
 #include "platform/pictures/whole_file.h"
 #include "runtime/failure.h"
 
 namespace vistrama {
 namespace {
-
-using namespace std::string_view_literals;
 
 constexpr int kChannels = 4;
 constexpr std::int64_t kBandRows = 64;
@@ -207,10 +204,6 @@ void Require(bool ok) {
 }
 
 }  // namespace
-
-bool IsJxl(QByteArrayView head) {
-  return HoldsAt(head, 0, "\xFF\x0A"sv) || HoldsAt(head, 0, "\0\0\0\x0CJXL \x0D\x0A\x87\x0A"sv);
-}
 
 std::optional<DecodedPicture> DecodeJxl(QIODevice& file, const DecodeSizeFor& decodeSizeFor) {
   const QByteArray whole = WholeFile(file, kMostWholePictureBytes);

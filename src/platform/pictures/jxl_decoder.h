@@ -1,15 +1,11 @@
 #pragma once
 
-#include <QByteArrayView>
 #include <QIODevice>
 #include <optional>
 
 #include "platform/pictures/picture_decoder.h"
 
 namespace vistrama {
-
-// Whether the file's first bytes are those of a JPEG XL codestream or container.
-bool IsJxl(QByteArrayView head);
 
 // Decodes the first frame of a JPEG XL picture with libjxl on two threads, upright as its
 // orientation says: its stored size is the upright size. The pixels arrive in bands

@@ -6,66 +6,24 @@
 #include <QByteArray>
 #include <QFile>
 #include <QImage>
-#include <QtEndian>
 #include <cstdint>
 #include <exception>
 #include <string>
 #include <string_view>
 
 #include "platform/picture_limits.h"
-#include "platform/pictures/heif/bmff_boxes.h"
 #include "platform/pictures/jpeg/jpeg_decoder.h"
 #include "platform/pictures/orientation.h"
-#include "platform/pictures/signature.h"
 #include "platform/pictures/tiff/tiff_decoder.h"
 #include "runtime/failure.h"
 
 namespace vistrama {
 namespace {
 
-using namespace std::string_view_literals;
-
 // RAW files of today's cameras take 20 to 120 MB; Exiv2 maps the file and reads its
 // directories, and only the chosen preview is copied out of it.
 constexpr qint64 kMostFileBytes = qint64{1} << 30;
 constexpr std::uint32_t kMostPreviewBytes = std::uint32_t{64} << 20;
-
-constexpr std::uint16_t kNewSubfileType = 0x00FE;
-constexpr std::uint16_t kDngVersion = 0xC612;
-constexpr qsizetype kEntryBytes = 12;
-
-struct Tiff {
-  bool little;
-  QByteArrayView bytes;
-
-  std::uint16_t U16(qsizetype at) const {
-    return little ? qFromLittleEndian<std::uint16_t>(bytes.data() + at)
-                  : qFromBigEndian<std::uint16_t>(bytes.data() + at);
-  }
-  std::uint32_t U32(qsizetype at) const {
-    return little ? qFromLittleEndian<std::uint32_t>(bytes.data() + at)
-                  : qFromBigEndian<std::uint32_t>(bytes.data() + at);
-  }
-};
-
-// Whether the first directory, as far as `head` holds it, is a DNG's or a reduced image.
-bool FirstImageIsRaws(const Tiff& tiff) {
-  const std::uint32_t directory = tiff.U32(4);
-  if (directory < 8 || directory > static_cast<std::uint32_t>(tiff.bytes.size() - 2)) return false;
-  const std::uint16_t count = tiff.U16(directory);
-  for (std::uint32_t i = 0; i < count; ++i) {
-    const qsizetype entry = directory + 2 + qsizetype{i} * kEntryBytes;
-    if (entry + kEntryBytes > tiff.bytes.size()) return false;
-    const std::uint16_t tag = tiff.U16(entry);
-    if (tag == kDngVersion) return true;
-    if (tag == kNewSubfileType) {
-      const std::uint16_t type = tiff.U16(entry + 2);
-      const std::uint32_t value = type == 3 ? tiff.U16(entry + 8) : tiff.U32(entry + 8);
-      if ((value & 1U) != 0) return true;
-    }
-  }
-  return false;
-}
 
 // The largest JPEG preview within the bound, if any.
 std::optional<Exiv2::PreviewProperties> LargestJpegPreview(const Exiv2::PreviewManager& previews) {
@@ -130,14 +88,6 @@ Preview PreviewOf(QFile& file) {
 }
 
 }  // namespace
-
-bool IsCameraRaw(QByteArrayView head) {
-  if (HasMajorBrand(head, "crx ")) return true;
-  const bool little = HoldsAt(head, 0, "II*\0"sv);
-  if (!little && !HoldsAt(head, 0, "MM\0*"sv)) return false;
-  if (HoldsAt(head, 8, "CR"sv)) return true;
-  return FirstImageIsRaws(Tiff{little, head});
-}
 
 std::optional<DecodedPicture> DecodeCameraRaw(QIODevice& file, const DecodeSizeFor& decodeSizeFor) {
   auto* const opened = qobject_cast<QFile*>(&file);

@@ -1,17 +1,16 @@
 #pragma once
 
-#include <QByteArrayView>
+#include <cstddef>
 #include <string_view>
 
 namespace vistrama {
 
 // The first bytes of a file, as many as a format needs to tell itself apart.
-inline constexpr qsizetype kHeadBytes = 4096;
+inline constexpr std::size_t kHeadBytes = 4096;
 
 // Whether `head` holds `bytes` at offset `at`.
-inline bool HoldsAt(QByteArrayView head, qsizetype at, std::string_view bytes) {
-  const auto size = static_cast<qsizetype>(bytes.size());
-  return head.size() >= at + size && head.sliced(at, size) == QByteArrayView(bytes.data(), size);
+inline bool HoldsAt(std::string_view head, std::size_t at, std::string_view bytes) {
+  return head.size() >= at && head.substr(at).starts_with(bytes);
 }
 
 }  // namespace vistrama

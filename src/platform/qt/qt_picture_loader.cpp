@@ -39,28 +39,28 @@ void RequirePlausibleSize(QSize size) {
 // fitted to the screen's width) is decoded whole and scaled up once.
 class PictureReading {
  public:
-  PictureReading(QIODevice& file, const PictureFormat* format, const ScreenTwips& screen)
+  PictureReading(QIODevice& file, const PictureFormat& format, const ScreenTwips& screen)
       : file_(file),
-        decode_(format != nullptr ? format->decode : nullptr),
-        format_(format != nullptr ? format->name : ""),
+        decoder_(DecoderOf(format)),
+        format_(format.name.data(), static_cast<qsizetype>(format.name.size())),
         screen_(screen) {
     // Qt's JPEG reader would keep every marker segment of the file to find the
     // orientation: formats that read it themselves are not asked through Qt.
-    if (format == nullptr || !format->upright) {
+    if (decoder_ == nullptr || !decoder_->upright) {
       QImageReader reader(&file_, format_);
-      reader.setDecideFormatFromContent(format_.isEmpty());
+      reader.setDecideFormatFromContent(false);
       transformation_ = reader.transformation();
     }
     if (!file_.seek(0)) RaiseInvalidPicture();
   }
 
   std::shared_ptr<const QtPicture> Decode() {
-    if (const PictureDecoder decode = decode_) {
+    if (decoder_ != nullptr) {
       const DecodeSizeFor decodeSizeFor = [this](QSize stored) {
         RequirePlausibleSize(stored);
         return StoredDecodeSize(Turned(stored, turned())).boundedTo(stored);
       };
-      if (std::optional<DecodedPicture> decoded = decode(file_, decodeSizeFor)) {
+      if (std::optional<DecodedPicture> decoded = decoder_->decode(file_, decodeSizeFor)) {
         if (decoded->orientation) transformation_ = TransformationOf(*decoded->orientation);
         return Finish(std::move(decoded->pixels), Turned(decoded->stored, turned()));
       }
@@ -81,9 +81,9 @@ class PictureReading {
 
   std::shared_ptr<const QtPicture> DecodeWithQt() {
     QImageReader reader(&file_, format_);
-    reader.setDecideFormatFromContent(format_.isEmpty());
+    reader.setDecideFormatFromContent(false);
     reader.setAutoTransform(false);
-    // Drawings reach Qt's SVG reader only through the table's bounded decoder.
+    // Drawings reach Qt's SVG reader only through the show's bounded decoder.
     if (reader.format().startsWith("svg")) RaiseInvalidPicture();
     if (reader.size().isValid()) RequirePlausibleSize(reader.size());
     QImage stored = reader.read();
@@ -100,7 +100,7 @@ class PictureReading {
   }
 
   QIODevice& file_;
-  PictureDecoder decode_;
+  const FormatDecoder* decoder_;
   QByteArray format_;
   const ScreenTwips& screen_;
   QImageIOHandler::Transformations transformation_ = QImageIOHandler::TransformationNone;
@@ -110,7 +110,13 @@ std::shared_ptr<const QtPicture> LoadFromHost(const std::string& hostPath,
                                               const ScreenTwips& screen) {
   const std::unique_ptr<QFile> file = OpenPictureFile(hostPath);
   if (file->size() == 0) RaiseInvalidPicture();
-  return PictureReading(*file, PictureFormatOf(*file), screen).Decode();
+  // The content names the format, never the file's name; content of no format in the
+  // list is no picture, however lax a reader of Qt's might be about it.
+  const QByteArray head = file->peek(static_cast<qint64>(kHeadBytes));
+  const PictureFormat* format =
+      PictureFormatOf(std::string_view(head.constData(), static_cast<std::size_t>(head.size())));
+  if (format == nullptr) RaiseInvalidPicture();
+  return PictureReading(*file, *format, screen).Decode();
 }
 
 }  // namespace

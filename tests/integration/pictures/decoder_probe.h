@@ -18,12 +18,27 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "doubles/failure_matchers.h"
 #include "platform/pictures/picture_decoder.h"
+#include "platform/pictures/picture_formats.h"
 
 namespace vistrama::testing {
+
+// Whether the content test of the format named `name` in the list of formats takes a
+// file that starts with `head`.
+inline bool Recognises(std::string_view name, const QByteArray& head) {
+  for (const PictureFormat& format : PictureFormats()) {
+    if (format.name == name) {
+      return format.recognises(
+          std::string_view(head.constData(), static_cast<std::size_t>(head.size())));
+    }
+  }
+  ADD_FAILURE() << "no picture format is named " << name;
+  return false;
+}
 
 // A picture with some detail: left half red, right half blue, a white band across the
 // top, so that a turn, a mirror or a wrong scale shows.

@@ -56,9 +56,9 @@ QByteArray CodestreamClaiming(std::uint32_t width, std::uint32_t height) {
 }
 
 TEST(JxlSignatureTest, TellsCodestreamAndContainer) {
-  EXPECT_TRUE(IsJxl(Jxl(MarkedPicture({64, 48}), "1").left(16)));
-  EXPECT_TRUE(IsJxl(QByteArray("\0\0\0\x0CJXL \x0D\x0A\x87\x0A", 12)));
-  EXPECT_FALSE(IsJxl(QByteArray("\xFF\xD8\xFF\xE0", 4)));
+  EXPECT_TRUE(testing::Recognises("jxl", Jxl(MarkedPicture({64, 48}), "1").left(16)));
+  EXPECT_TRUE(testing::Recognises("jxl", QByteArray("\0\0\0\x0CJXL \x0D\x0A\x87\x0A", 12)));
+  EXPECT_FALSE(testing::Recognises("jxl", QByteArray("\xFF\xD8\xFF\xE0", 4)));
 }
 
 class JxlDecodeTest : public ::testing::TestWithParam<DecodeCase> {};

@@ -1,15 +1,21 @@
 #include <gtest/gtest.h>
 
+#include <QBuffer>
 #include <QByteArray>
 #include <QFile>
+#include <QImageReader>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "integration/pictures/camera_raw_file.h"
 #include "integration/pictures/decoder_probe.h"
 #include "integration/pictures/encoded_by_tool.h"
+#include "platform/pictures/decoder_table.h"
+#include "platform/pictures/picture_formats.h"
 #include "platform/qt/qt_picture.h"
 #include "platform/qt/qt_picture_loader.h"
 
@@ -17,6 +23,14 @@ namespace vistrama {
 namespace {
 
 using testing::MarkedPicture;
+
+QByteArray Saved(const QImage& picture, const char* format) {
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  picture.save(&buffer, format);
+  return bytes;
+}
 
 // A file of one format, the natural size the loader gives it on an 800 x 600 screen, and
 // a point of its upright picture that is red.
@@ -100,8 +114,36 @@ INSTANTIATE_TEST_SUITE_P(
                                  },
                                  {90, 60},
                                  0.25,
+                                 0.5},
+                      FormatCase{"xpm_through_qt",
+                                 [] {
+                                   return Saved(MarkedPicture({40, 30}), "XPM");
+                                 },
+                                 {40, 30},
+                                 0.25,
                                  0.5}),
     [](const auto& info) { return std::string(info.param.name); });
+
+bool Listed(std::string_view name) {
+  return std::ranges::any_of(PictureFormats(),
+                             [name](const PictureFormat& format) { return format.name == name; });
+}
+
+// The list of formats is the one place that says what the show opens: every decoder of
+// the show's own has its row, and every row is read by a decoder or by one of Qt's
+// readers, so that what vistrama-index lists from the list is what the show shows.
+TEST(PictureFormatList, NamesEveryDecoderAndHasAReaderForEveryRow) {
+  for (const FormatDecoder& decoder : FormatDecoders()) {
+    EXPECT_TRUE(Listed(decoder.format)) << decoder.format << " has a decoder but no row";
+  }
+  const QList<QByteArray> qtReads = QImageReader::supportedImageFormats();
+  for (const PictureFormat& format : PictureFormats()) {
+    EXPECT_FALSE(format.extensions.empty()) << format.name << " has no extension";
+    const QByteArray name(format.name.data(), static_cast<qsizetype>(format.name.size()));
+    EXPECT_TRUE(DecoderOf(format) != nullptr || qtReads.contains(name))
+        << format.name << " has neither a decoder of the show's nor a reader of Qt's";
+  }
+}
 
 }  // namespace
 }  // namespace vistrama

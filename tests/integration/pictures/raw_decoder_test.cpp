@@ -37,16 +37,15 @@ QByteArray PlainTiff() {
 }
 
 TEST(CameraRawSignatureTest, TellsRawFilesFromPlainTiffs) {
-  EXPECT_TRUE(IsCameraRaw(DngOfMarked(1)));
-  EXPECT_TRUE(IsCameraRaw(Dng({}, 1)));
-  EXPECT_TRUE(IsCameraRaw(QByteArray("II*\0\x10\0\0\0CR\x02\0", 12)));
-  EXPECT_TRUE(
-      IsCameraRaw(QByteArray("\0\0\0\x18"
-                             "ftypcrx \0\0\0\x01"
-                             "crx isom",
-                             24)));
-  EXPECT_FALSE(IsCameraRaw(PlainTiff()));
-  EXPECT_FALSE(IsCameraRaw(QByteArray("II*\0\xFF\xFF\0\0", 8)));
+  EXPECT_TRUE(testing::Recognises("raw", DngOfMarked(1)));
+  EXPECT_TRUE(testing::Recognises("raw", Dng({}, 1)));
+  EXPECT_TRUE(testing::Recognises("raw", QByteArray("II*\0\x10\0\0\0CR\x02\0", 12)));
+  EXPECT_TRUE(testing::Recognises("raw", QByteArray("\0\0\0\x18"
+                                                    "ftypcrx \0\0\0\x01"
+                                                    "crx isom",
+                                                    24)));
+  EXPECT_FALSE(testing::Recognises("raw", PlainTiff()));
+  EXPECT_FALSE(testing::Recognises("raw", QByteArray("II*\0\xFF\xFF\0\0", 8)));
 }
 
 class CameraRawDecodeTest : public ::testing::TestWithParam<DecodeCase> {};

@@ -7,7 +7,6 @@ namespace {
 
 constexpr qsizetype kHeaderBytes = 8;
 constexpr qsizetype kFullBoxBytes = 4;
-constexpr qsizetype kBrandBytes = 4;
 
 std::uint32_t Big32(QByteArrayView bytes, qsizetype at) {
   return qFromBigEndian<std::uint32_t>(bytes.data() + at);
@@ -48,38 +47,7 @@ std::optional<Box> ChildOfType(QByteArrayView parent, std::string_view type) {
   return std::nullopt;
 }
 
-// The brands of a file type box as far as `head` holds it: the major brand, then the
-// minor version, then the compatible brands.
-QByteArrayView FileTypeBody(QByteArrayView head) {
-  if (head.size() < kHeaderBytes + kBrandBytes || head.sliced(4, 4) != "ftyp") return {};
-  const std::uint32_t size = Big32(head, 0);
-  if (size < kHeaderBytes + kBrandBytes) return {};
-  return head.sliced(kHeaderBytes, std::min<qsizetype>(size, head.size()) - kHeaderBytes);
-}
-
-bool IsOneOf(QByteArrayView brand, std::string_view brands) {
-  for (size_t at = 0; at + kBrandBytes <= brands.size(); at += kBrandBytes) {
-    if (brand == QByteArrayView(brands.data() + at, kBrandBytes)) return true;
-  }
-  return false;
-}
-
 }  // namespace
-
-bool HasMajorBrand(QByteArrayView head, std::string_view brand) {
-  const QByteArrayView body = FileTypeBody(head);
-  return !body.isEmpty() && body.first(kBrandBytes) == QByteArrayView(brand.data(), kBrandBytes);
-}
-
-bool HasAnyBrand(QByteArrayView head, std::string_view brands) {
-  const QByteArrayView body = FileTypeBody(head);
-  if (body.isEmpty()) return false;
-  if (IsOneOf(body.first(kBrandBytes), brands)) return true;
-  for (qsizetype at = 2 * kBrandBytes; at + kBrandBytes <= body.size(); at += kBrandBytes) {
-    if (IsOneOf(body.sliced(at, kBrandBytes), brands)) return true;
-  }
-  return false;
-}
 
 std::optional<QByteArrayView> TopLevelBox(QByteArrayView file, std::string_view type) {
   const std::optional<Box> box = ChildOfType(file, type);

@@ -7,15 +7,8 @@
 
 namespace vistrama {
 
-// HEIF, AVIF and Canon's CR3 are ISO base media files: a sequence of boxes, each a size,
-// a four-letter type and a body, the first one (ftyp) naming the brands the file keeps to.
-
-// Whether `head` starts with an ftyp box whose major brand is `brand`.
-bool HasMajorBrand(QByteArrayView head, std::string_view brand);
-
-// Whether `head` starts with an ftyp box that names one of `brands` (four letters each,
-// back to back) as its major or a compatible brand.
-bool HasAnyBrand(QByteArrayView head, std::string_view brands);
+// HEIF and AVIF files are ISO base media files: a sequence of boxes, each a size, a
+// four-letter type and a body.
 
 // The body of the first top-level box of `type` in `file`, or none when the boxes do not
 // add up or no such box is there.

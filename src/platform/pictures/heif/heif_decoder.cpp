@@ -112,10 +112,6 @@ std::unique_ptr<heif_image, ImageDeleter> DecodedUpright(heif_image_handle& hand
 
 }  // namespace
 
-bool IsHeif(QByteArrayView head) {
-  return HasAnyBrand(head, "heicheixhevchevxheimheishevmhevsmif1msf1avifavis");
-}
-
 std::optional<DecodedPicture> DecodeHeif(QIODevice& file, const DecodeSizeFor& decodeSizeFor) {
   RegisterHeifPlugins();
   const QByteArray whole = WholeFile(file, kMostDecoderBytes);

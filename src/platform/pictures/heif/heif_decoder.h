@@ -1,16 +1,11 @@
 #pragma once
 
-#include <QByteArrayView>
 #include <QIODevice>
 #include <optional>
 
 #include "platform/pictures/picture_decoder.h"
 
 namespace vistrama {
-
-// Whether the file's first bytes are those of a HEIF still picture or sequence (HEIC,
-// AVIF, ...): an ftyp box with one of their brands.
-bool IsHeif(QByteArrayView head);
 
 // Decodes the primary picture of a HEIF or AVIF file with libheif (an animation or a
 // burst shows it too), upright with the rotation, mirroring and crop the file gives it:

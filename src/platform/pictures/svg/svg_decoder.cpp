@@ -9,15 +9,12 @@
 
 #include "platform/picture_limits.h"
 #include "platform/pictures/buffers.h"
-#include "platform/pictures/signature.h"
 #include "platform/pictures/svg/svg_text.h"
 #include "platform/pictures/whole_file.h"
 #include "runtime/failure.h"
 
 namespace vistrama {
 namespace {
-
-using namespace std::string_view_literals;
 
 // Drawings from design tools and maps reach a few megabytes of text and some tens of
 // thousands of elements, nested a few dozen deep; Qt SVG parses and draws those within a
@@ -26,14 +23,6 @@ constexpr qsizetype kMostFileBytes = qsizetype{16} << 20;
 constexpr qsizetype kMostTextBytes = qsizetype{32} << 20;
 constexpr int kMostElements = 200'000;
 constexpr int kMostDepth = 256;
-
-QByteArrayView PastPrologue(QByteArrayView head) {
-  if (head.startsWith("\xEF\xBB\xBF")) head = head.sliced(3);
-  while (!head.isEmpty() && std::isspace(static_cast<unsigned char>(head.front())) != 0) {
-    head = head.sliced(1);
-  }
-  return head;
-}
 
 QSize NaturalSize(const QSvgRenderer& renderer) {
   const QSizeF size = renderer.defaultSize();
@@ -46,17 +35,6 @@ QSize NaturalSize(const QSvgRenderer& renderer) {
 }
 
 }  // namespace
-
-bool IsSvg(QByteArrayView head) {
-  if (HoldsAt(head, 0, "\x1F\x8B"sv)) return true;
-  const QByteArrayView text = PastPrologue(head);
-  if (!text.startsWith('<')) return false;
-  // An XML declaration or a comment may run past the head: such a file is taken as a
-  // drawing, and one whose root is no svg element is refused when it is drawn.
-  const QByteArray lower = text.toByteArray().toLower();
-  return lower.startsWith("<?xml") || lower.startsWith("<!--") ||
-         lower.startsWith("<!doctype svg") || lower.contains("<svg");
-}
 
 std::optional<DecodedPicture> DecodeSvg(QIODevice& file, const DecodeSizeFor& decodeSizeFor) {
   const std::optional<QByteArray> text = SvgText(WholeFile(file, kMostFileBytes), kMostTextBytes);

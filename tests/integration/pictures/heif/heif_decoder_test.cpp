@@ -50,21 +50,18 @@ QByteArray ClaimingTenThousandItems(const QByteArray& file) {
 }
 
 TEST(HeifSignatureTest, TellsItsBrandsFromOtherFiles) {
-  EXPECT_TRUE(IsHeif(Heic(MarkedPicture({64, 48})).left(64)));
-  EXPECT_TRUE(IsHeif(Avif(MarkedPicture({64, 48})).left(64)));
-  EXPECT_TRUE(
-      IsHeif(QByteArray("\0\0\0\x14"
-                        "ftypmsf1\0\0\0\0hevc",
-                        20)));
-  EXPECT_FALSE(
-      IsHeif(QByteArray("\0\0\0\x14"
-                        "ftypisom\0\0\0\0mp41",
-                        20)));
-  EXPECT_FALSE(
-      IsHeif(QByteArray("\0\0\0\x10"
-                        "ftypcrx \0\0\0\0",
-                        16)));
-  EXPECT_FALSE(IsHeif(QByteArray("ftypheic")));
+  EXPECT_TRUE(testing::Recognises("heif", Heic(MarkedPicture({64, 48})).left(64)));
+  EXPECT_TRUE(testing::Recognises("heif", Avif(MarkedPicture({64, 48})).left(64)));
+  EXPECT_TRUE(testing::Recognises("heif", QByteArray("\0\0\0\x14"
+                                                     "ftypmsf1\0\0\0\0hevc",
+                                                     20)));
+  EXPECT_FALSE(testing::Recognises("heif", QByteArray("\0\0\0\x14"
+                                                      "ftypisom\0\0\0\0mp41",
+                                                      20)));
+  EXPECT_FALSE(testing::Recognises("heif", QByteArray("\0\0\0\x10"
+                                                      "ftypcrx \0\0\0\0",
+                                                      16)));
+  EXPECT_FALSE(testing::Recognises("heif", QByteArray("ftypheic")));
 }
 
 class HeifDecodeTest : public ::testing::TestWithParam<DecodeCase> {};

@@ -57,13 +57,15 @@ QByteArray NestedGroups(int depth) {
 }
 
 TEST(SvgSignatureTest, FindsTheSvgElementPastThePrologue) {
-  EXPECT_TRUE(IsSvg(MarkedDrawing("")));
-  EXPECT_TRUE(IsSvg("\xEF\xBB\xBF\n <?xml version=\"1.0\"?><!-- a --><svg>"));
-  EXPECT_TRUE(IsSvg("<!DOCTYPE svg PUBLIC \"-//W3C//DTD SVG 1.1//EN\" \"x.dtd\">"));
-  EXPECT_TRUE(IsSvg(Gzipped(MarkedDrawing(""))));
-  EXPECT_TRUE(IsSvg("<?xml version=\"1.0\"?>" + QByteArray(5000, ' ') + "<svg>"));
-  EXPECT_FALSE(IsSvg("<html><body>svg</body></html>"));
-  EXPECT_FALSE(IsSvg("x<svg>"));
+  EXPECT_TRUE(testing::Recognises("svg", MarkedDrawing("")));
+  EXPECT_TRUE(testing::Recognises("svg", "\xEF\xBB\xBF\n <?xml version=\"1.0\"?><!-- a --><svg>"));
+  EXPECT_TRUE(
+      testing::Recognises("svg", "<!DOCTYPE svg PUBLIC \"-//W3C//DTD SVG 1.1//EN\" \"x.dtd\">"));
+  EXPECT_TRUE(testing::Recognises("svg", Gzipped(MarkedDrawing(""))));
+  EXPECT_TRUE(
+      testing::Recognises("svg", "<?xml version=\"1.0\"?>" + QByteArray(5000, ' ') + "<svg>"));
+  EXPECT_FALSE(testing::Recognises("svg", "<html><body>svg</body></html>"));
+  EXPECT_FALSE(testing::Recognises("svg", "x<svg>"));
 }
 
 class SvgDecodeTest : public ::testing::TestWithParam<DecodeCase> {};
