@@ -12,7 +12,8 @@
 #   OUT=/tmp/vistrama-bench/results/DATE   results.tsv, logs/, table.md, speed.png
 #   SCREEN=1920x1080x24
 # A viewer that is not installed is skipped with a line (bench/install.sh --peers).
-# bench/publish.sh OUT then puts the table and the chart into the README.
+# bench/publish.sh OUT then puts the table into docs/performance.md and the chart into
+# docs/speed.png.
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 root=$(cd "$here/.." && pwd)
@@ -187,4 +188,4 @@ for set in "$@"; do
 done
 
 python3 "$here/report.py" "$out"
-say "results in $out (table.md, speed.png; bench/publish.sh $out puts them in the README)"
+say "results in $out (table.md, speed.png; bench/publish.sh $out puts them in docs/)"
