@@ -12,7 +12,7 @@
 #include "doubles/show_fixture.h"
 #include "platform/common/event_dispatch.h"
 #include "platform/host_paths.h"
-#include "platform/pictures/fit.h"
+#include "platform/qt/qt_drawn_size.h"
 #include "platform/qt/qt_image_control.h"
 #include "platform/qt/qt_picture.h"
 #include "platform/qt/qt_picture_loader.h"

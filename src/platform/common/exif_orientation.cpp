@@ -10,6 +10,8 @@ constexpr std::size_t kExifHeaderSize = 6;  // "Exif\0\0"
 constexpr std::size_t kEntrySize = 12;
 constexpr std::uint16_t kOrientationTag = 0x0112;
 constexpr std::uint16_t kShortType = 3;
+constexpr std::uint16_t kLongType = 4;
+constexpr std::size_t kTiffHeaderSize = 8;
 
 class TiffBytes {
  public:
@@ -37,12 +39,14 @@ class TiffBytes {
 }  // namespace
 
 std::optional<int> ExifOrientation(const unsigned char* segment, std::size_t size) {
-  if (segment == nullptr || size < kExifHeaderSize + 8 ||
-      std::memcmp(segment, "Exif\0\0", kExifHeaderSize) != 0) {
-    return std::nullopt;
-  }
-  const unsigned char* tiff = segment + kExifHeaderSize;
-  const std::size_t tiffSize = size - kExifHeaderSize;
+  if (segment == nullptr) return std::nullopt;
+  // A JPEG's segment starts with the Exif header; PNG's eXIf and WebP's EXIF chunks
+  // mostly hold the TIFF structure alone, though some writers keep the header there too.
+  const bool header =
+      size >= kExifHeaderSize && std::memcmp(segment, "Exif\0\0", kExifHeaderSize) == 0;
+  const unsigned char* tiff = header ? segment + kExifHeaderSize : segment;
+  const std::size_t tiffSize = header ? size - kExifHeaderSize : size;
+  if (tiffSize < kTiffHeaderSize) return std::nullopt;
   bool bigEndian = false;
   if (std::memcmp(tiff, "II*\0", 4) == 0) {
     bigEndian = false;
@@ -61,12 +65,16 @@ std::optional<int> ExifOrientation(const unsigned char* segment, std::size_t siz
     const std::size_t entry = directory + 2 + i * kEntrySize;
     if (!bytes.Has(entry, kEntrySize)) return std::nullopt;
     if (bytes.Short(entry) != kOrientationTag) continue;
-    if (bytes.Short(entry + 2) != kShortType || bytes.Long(entry + 4) < 1) {
+    // Writers mostly store it as a SHORT, as the standard says; some as a LONG, which
+    // readers take alike.
+    const std::uint16_t type = bytes.Short(entry + 2);
+    if ((type != kShortType && type != kLongType) || bytes.Long(entry + 4) < 1) {
       return std::nullopt;
     }
-    const int orientation = bytes.Short(entry + 8);
+    const std::uint32_t orientation =
+        type == kShortType ? bytes.Short(entry + 8) : bytes.Long(entry + 8);
     if (orientation < 1 || orientation > 8) return std::nullopt;
-    return orientation;
+    return static_cast<int>(orientation);
   }
   return std::nullopt;
 }

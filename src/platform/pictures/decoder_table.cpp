@@ -19,12 +19,12 @@ namespace vistrama {
 namespace {
 
 constexpr std::array kDecoders{
-    FormatDecoder{"jpeg", DecodeJpeg, true},  FormatDecoder{"png", DecodePng, false},
-    FormatDecoder{"gif", DecodeGif, false},   FormatDecoder{"bmp", DecodeBmp, true},
-    FormatDecoder{"webp", DecodeWebp, false}, FormatDecoder{"raw", DecodeCameraRaw, true},
-    FormatDecoder{"tiff", DecodeTiff, false}, FormatDecoder{"ico", DecodeIco, true},
-    FormatDecoder{"heif", DecodeHeif, true},  FormatDecoder{"jxl", DecodeJxl, true},
-    FormatDecoder{"svg", DecodeSvg, true},
+    FormatDecoder{"jpeg", DecodeJpeg}, FormatDecoder{"png", DecodePng},
+    FormatDecoder{"gif", DecodeGif},   FormatDecoder{"bmp", DecodeBmp},
+    FormatDecoder{"webp", DecodeWebp}, FormatDecoder{"raw", DecodeCameraRaw},
+    FormatDecoder{"tiff", DecodeTiff}, FormatDecoder{"ico", DecodeIco},
+    FormatDecoder{"heif", DecodeHeif}, FormatDecoder{"jxl", DecodeJxl},
+    FormatDecoder{"svg", DecodeSvg},
 };
 
 }  // namespace

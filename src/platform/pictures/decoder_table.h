@@ -13,10 +13,6 @@ namespace vistrama {
 struct FormatDecoder {
   std::string_view format;
   PictureDecoder decode;
-  // No orientation is asked of Qt's readers: the decoder turns the picture upright
-  // itself (its stored size is then the upright size), or gives the orientation that it
-  // read (DecodedPicture::orientation), or the format has none.
-  bool upright;
 };
 
 // Every decoder of the show's own.

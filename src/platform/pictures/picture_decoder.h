@@ -8,13 +8,15 @@
 
 namespace vistrama {
 
-// What a decoder gives back: the picture's stored size (before any EXIF turn), its
-// pixels at the size that was asked for, and the EXIF orientation (1 to 8) when the
-// decoder reads it itself. Without one, the orientation is asked of Qt's reader.
+// What a decoder gives back: the picture's stored size (before any turn), its pixels at
+// the size that was asked for, and the orientation that the picture carries, as EXIF
+// numbers it (1 to 8): from its Exif data, or the format's own tag. 1 where it has none,
+// or where the decoder has turned the picture upright itself (its stored size is then
+// the upright size).
 struct DecodedPicture {
   QSize stored;
   QImage pixels;
-  std::optional<int> orientation = std::nullopt;
+  int orientation = 1;
 };
 
 // For a picture's stored size, the size to decode it at, in the stored orientation and

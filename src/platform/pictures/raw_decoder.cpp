@@ -99,7 +99,13 @@ std::optional<DecodedPicture> DecodeCameraRaw(QIODevice& file, const DecodeSizeF
   if (preview.jpeg.isEmpty()) {
     if (!file.seek(0) || !(file.peek(2) == "II" || file.peek(2) == "MM"))
       Raise(FailureNumber::InvalidPicture);
-    return UprightFrom(DecodeTiff, file, transformation, decodeSizeFor);
+    // The TIFF decoder reads the orientation tag itself, the very value Exiv2 gave, and
+    // asks for the size of the turned picture.
+    std::optional<DecodedPicture> decoded = DecodeTiff(file, decodeSizeFor);
+    if (!decoded) Raise(FailureNumber::InvalidPicture);
+    const QImageIOHandler::Transformations turn = TransformationOf(decoded->orientation);
+    return DecodedPicture{Turned(decoded->stored, IsTurned(turn)),
+                          Upright(std::move(decoded->pixels), turn)};
   }
   QBuffer jpeg;
   jpeg.setData(preview.jpeg);

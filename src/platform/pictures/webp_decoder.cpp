@@ -6,11 +6,15 @@
 #include <QByteArray>
 #include <QImage>
 #include <QRect>
+#include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <optional>
 
+#include "platform/common/exif_orientation.h"
 #include "platform/picture_limits.h"
 #include "platform/pictures/buffers.h"
+#include "platform/pictures/orientation.h"
 #include "runtime/failure.h"
 
 namespace vistrama {
@@ -167,13 +171,35 @@ DecodedPicture DecodeFirstFrame(Bytes bytes, const DecodeSizeFor& decodeSizeFor)
   return {canvas, std::move(pixels)};
 }
 
+// The orientation of the file's Exif chunk, else 1; of that chunk only the part that
+// holds the first directory is read.
+int OrientationOf(Bytes bytes) {
+  const WebPData data{bytes.data, bytes.size};
+  const std::unique_ptr<WebPDemuxer, DemuxDeleter> demuxer(WebPDemux(&data));
+  if (demuxer == nullptr) return 1;
+  WebPChunkIterator chunk{};
+  if (WebPDemuxGetChunk(demuxer.get(), "EXIF", 1, &chunk) == 0) return 1;
+  const std::optional<int> orientation =
+      ExifOrientation(chunk.chunk.bytes, std::min(chunk.chunk.size, kExifSegmentKept));
+  WebPDemuxReleaseChunkIterator(&chunk);
+  return orientation.value_or(1);
+}
+
 }  // namespace
 
 std::optional<DecodedPicture> DecodeWebp(QIODevice& file, const DecodeSizeFor& decodeSizeFor) {
   const QByteArray whole = WholeFile(file);
   const Bytes bytes = BytesOf(whole);
-  if (FeaturesOf(bytes).has_animation != 0) return DecodeFirstFrame(bytes, decodeSizeFor);
-  return DecodeStill(bytes, decodeSizeFor);
+  const int orientation = OrientationOf(bytes);
+  const bool turned = IsTurned(TransformationOf(orientation));
+  const DecodeSizeFor storedSizeFor = [&](QSize stored) {
+    return Turned(decodeSizeFor(Turned(stored, turned)), turned);
+  };
+  DecodedPicture decoded = FeaturesOf(bytes).has_animation != 0
+                               ? DecodeFirstFrame(bytes, storedSizeFor)
+                               : DecodeStill(bytes, storedSizeFor);
+  decoded.orientation = orientation;
+  return decoded;
 }
 
 }  // namespace vistrama

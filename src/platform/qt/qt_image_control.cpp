@@ -8,7 +8,7 @@
 #include <utility>
 
 #include "platform/common/tooltip_text.h"
-#include "platform/pictures/fit.h"
+#include "platform/qt/qt_drawn_size.h"
 #include "platform/qt/qt_picture.h"
 #include "platform/qt/virtual_keys.h"
 

@@ -8,10 +8,10 @@
 #include <cmath>
 #include <utility>
 
-#include "platform/pictures/fit.h"
 #include "platform/qt/key_repeat.h"
 #include "platform/qt/keyboard_return.h"
 #include "platform/qt/program_icon.h"
+#include "platform/qt/qt_drawn_size.h"
 #include "platform/qt/taskbar_hint.h"
 #include "platform/qt/virtual_keys.h"
 

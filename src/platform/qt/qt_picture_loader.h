@@ -4,16 +4,13 @@
 #include <memory>
 #include <string>
 
-#include "platform/pictures/fit.h"
+#include "platform/qt/qt_drawn_size.h"
 #include "platform/window_system.h"
 
 namespace vistrama {
 
-// Loads pictures upright as their EXIF orientation says; the format is told by the
-// content, not the name. A picture is decoded at the very size the show will draw it on
-// the screen: a format with a decoder in the table of formats by its own library
-// straight at that size; the others (those the table leaves to Qt, and what it does not
-// list) by Qt's image readers at full size, then scaled once. A picture is read from its
+// Loads pictures through the pictures' loading road (platform/pictures/picture_loading.h)
+// at the very size the show will draw them on this screen. A picture is read from its
 // file at every call; nothing is cached.
 class QtPictureLoader final : public PictureLoader {
  public:

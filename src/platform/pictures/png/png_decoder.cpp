@@ -11,8 +11,10 @@
 #include <utility>
 #include <vector>
 
+#include "platform/common/exif_orientation.h"
 #include "platform/picture_limits.h"
 #include "platform/pictures/buffers.h"
+#include "platform/pictures/orientation.h"
 #include "platform/pictures/png/png_filtered_stream.h"
 #include "platform/pictures/row_scaler.h"
 #include "runtime/failure.h"
@@ -105,6 +107,14 @@ class PngReader {
 
   bool Transparent() const { return transparent_; }
 
+  // The orientation of an Exif chunk ahead of the picture data, else 1.
+  int Orientation() const {
+    png_uint_32 size = 0;
+    png_bytep exif = nullptr;
+    if (png_get_eXIf_1(png_, info_, &size, &exif) == 0 || exif == nullptr) return 1;
+    return ExifOrientation(exif, size).value_or(1);
+  }
+
   bool Interlaced() const { return interlaced_; }
 
   // Decodes every row into `pixels`, through `scaler` unless they have the same size;
@@ -171,6 +181,9 @@ class PngReader {
   // that for whatever libpng would still keep.
   void IgnoreSideChunks() {
     png_set_keep_unknown_chunks(png_, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
+    // The Exif chunk alone is read, for the orientation: the chunk limits bound it.
+    static constexpr png_byte kExif[] = {'e', 'X', 'I', 'f', '\0'};
+    png_set_keep_unknown_chunks(png_, PNG_HANDLE_CHUNK_AS_DEFAULT, kExif, 1);
     png_set_chunk_cache_max(png_, kMostKeptChunks);
     png_set_chunk_malloc_max(png_, kMostChunkBytes);
   }
@@ -278,13 +291,15 @@ std::optional<DecodedPicture> DecodePngWith(QIODevice& file, const DecodeSizeFor
   if (!file.seek(0)) Raise(FailureNumber::InvalidPicture);
   PngReader reader(file, inflation);
   const QSize stored = reader.ReadHeader();
-  const QSize size = decodeSizeFor(stored);
+  const int orientation = reader.Orientation();
+  const bool turned = IsTurned(TransformationOf(orientation));
+  const QSize size = Turned(decodeSizeFor(Turned(stored, turned)), turned);
   QImage pixels = RecycledPicture(size);
   RowScaler scaler(stored, pixels);
   std::unique_ptr<png_byte[]> held;
   std::vector<png_bytep> rows = RowsFor(reader, pixels, held);
   reader.Decode(pixels, scaler, rows);
-  return DecodedPicture{stored, std::move(pixels)};
+  return DecodedPicture{stored, std::move(pixels), orientation};
 }
 
 }  // namespace vistrama

@@ -10,6 +10,7 @@
 
 #include "platform/picture_limits.h"
 #include "platform/pictures/buffers.h"
+#include "platform/pictures/orientation.h"
 #include "platform/pictures/row_scaler.h"
 #include "platform/pictures/tiff/tiff_file.h"
 #include "platform/pictures/tiff/tiff_rows.h"
@@ -330,6 +331,13 @@ void Read(TIFF* tiff, const Plan& plan, QSize stored, RowScaler& scaler,
   }
 }
 
+// The orientation tag, numbered as EXIF numbers it; 1 where it is missing or unknown.
+int OrientationOf(TIFF* tiff) {
+  std::uint16_t orientation = ORIENTATION_TOPLEFT;
+  if (TIFFGetField(tiff, TIFFTAG_ORIENTATION, &orientation) == 0) return 1;
+  return orientation >= 1 && orientation <= 8 ? orientation : 1;
+}
+
 }  // namespace
 
 std::optional<DecodedPicture> DecodeTiff(QIODevice& file, const DecodeSizeFor& decodeSizeFor) {
@@ -344,11 +352,13 @@ std::optional<DecodedPicture> DecodeTiffWith(QIODevice& file, const DecodeSizeFo
   const Plan plan = PlanFor(tiff, stored);
   SecondHandle second;
   OpenSecondHandle(file, tiff, plan, stored, threading, second);
-  QImage pixels = RecycledPicture(decodeSizeFor(stored));
+  const int orientation = OrientationOf(tiff);
+  const bool turned = IsTurned(TransformationOf(orientation));
+  QImage pixels = RecycledPicture(Turned(decodeSizeFor(Turned(stored, turned)), turned));
   RowScaler scaler(stored, pixels);
   Read(tiff, plan, stored, scaler, second);
   if (threading.threadsUsed != nullptr) *threading.threadsUsed = second.file ? 2 : 1;
-  return DecodedPicture{stored, std::move(pixels)};
+  return DecodedPicture{stored, std::move(pixels), orientation};
 }
 
 }  // namespace vistrama

@@ -42,8 +42,12 @@ Bytes Segment(bool bigEndian, const std::vector<Entry>& entries, std::uint32_t g
     Put16(out, entry.tag, bigEndian);
     Put16(out, entry.type, bigEndian);
     Put32(out, entry.count, bigEndian);
-    Put16(out, entry.value, bigEndian);
-    Put16(out, 0, bigEndian);
+    if (entry.type == 4) {
+      Put32(out, entry.value, bigEndian);
+    } else {
+      Put16(out, entry.value, bigEndian);
+      Put16(out, 0, bigEndian);
+    }
   }
   Put32(out, 0, bigEndian);
   return out;
@@ -53,12 +57,19 @@ std::optional<int> Read(const Bytes& segment) {
   return ExifOrientation(segment.data(), segment.size());
 }
 
-TEST(ExifOrientation, ReadsTheOrientationInBothByteOrders) {
+// In both byte orders, as a SHORT or a LONG, after the Exif header of a JPEG segment or
+// as the bare TIFF structure of a PNG or WebP chunk.
+TEST(ExifOrientation, ReadsTheOrientationHoweverItIsStored) {
   for (const bool bigEndian : {false, true}) {
-    for (int orientation = 1; orientation <= 8; ++orientation) {
-      const Bytes segment =
-          Segment(bigEndian, {{0x010F, 2, 4, 0}, {0x0112, 3, 1, unsigned(orientation)}}, 10);
-      EXPECT_EQ(Read(segment), orientation) << "big endian " << bigEndian;
+    for (const unsigned type : {3U, 4U}) {
+      for (int orientation = 1; orientation <= 8; ++orientation) {
+        const Bytes segment =
+            Segment(bigEndian, {{0x010F, 2, 4, 0}, {0x0112, type, 1, unsigned(orientation)}}, 10);
+        const Bytes bare(segment.begin() + 6, segment.end());
+        SCOPED_TRACE(::testing::Message() << "big endian " << bigEndian << ", type " << type);
+        EXPECT_EQ(Read(segment), orientation);
+        EXPECT_EQ(Read(bare), orientation);
+      }
     }
   }
 }
@@ -87,7 +98,9 @@ TEST(ExifOrientation, GivesNothingForWhatHoldsNoValidOrientation) {
       {"no orientation", Segment(true, {{0x010F, 2, 4, 0}})},
       {"orientation 0", Segment(false, {{0x0112, 3, 1, 0}})},
       {"orientation 9", Segment(false, {{0x0112, 3, 1, 9}})},
-      {"wrong type", Segment(false, {{0x0112, 4, 1, 6}})},
+      {"wrong type", Segment(false, {{0x0112, 5, 1, 6}})},
+      {"long 9", Segment(true, {{0x0112, 4, 1, 9}})},
+      {"bare, cut in the header", Bytes{'I', 'I', '*', 0, 8}},
       {"no values", Segment(false, {{0x0112, 3, 0, 6}})},
   };
   for (const auto& c : cases) EXPECT_EQ(Read(c.segment), std::nullopt) << c.what;

@@ -1,4 +1,4 @@
-#include "platform/pictures/fit.h"
+#include "platform/qt/qt_drawn_size.h"
 
 namespace vistrama {
 
