@@ -10,6 +10,7 @@
 #include "platform/pictures/jpeg/jpeg_decoder.h"
 #include "platform/pictures/jxl_decoder.h"
 #include "platform/pictures/png/png_decoder.h"
+#include "platform/pictures/pnm/pnm_decoder.h"
 #include "platform/pictures/raw_decoder.h"
 #include "platform/pictures/svg/svg_decoder.h"
 #include "platform/pictures/tiff/tiff_decoder.h"
@@ -24,7 +25,7 @@ constexpr std::array kDecoders{
     FormatDecoder{"webp", DecodeWebp}, FormatDecoder{"raw", DecodeCameraRaw},
     FormatDecoder{"tiff", DecodeTiff}, FormatDecoder{"ico", DecodeIco},
     FormatDecoder{"heif", DecodeHeif}, FormatDecoder{"jxl", DecodeJxl},
-    FormatDecoder{"svg", DecodeSvg},
+    FormatDecoder{"svg", DecodeSvg},   FormatDecoder{"pnm", DecodePnm},
 };
 
 }  // namespace

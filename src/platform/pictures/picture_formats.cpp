@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "platform/pictures/heif/heif_signature.h"
+#include "platform/pictures/pnm/pnm_signature.h"
 #include "platform/pictures/raw_signature.h"
 #include "platform/pictures/svg/svg_signature.h"
 
@@ -114,6 +115,7 @@ constexpr std::array kIco{".ico"sv};
 constexpr std::array kHeif{".heic"sv, ".heif"sv, ".hif"sv, ".avif"sv};
 constexpr std::array kJxl{".jxl"sv};
 constexpr std::array kSvg{".svg"sv, ".svgz"sv};
+constexpr std::array kPnm{".pbm"sv, ".pgm"sv, ".ppm"sv, ".pnm"sv, ".pam"sv};
 constexpr std::array kXpm{".xpm"sv};
 constexpr std::array kXbm{".xbm"sv};
 constexpr std::array kIcns{".icns"sv};
@@ -127,10 +129,10 @@ constexpr std::array kFormats{
     PictureFormat{"webp", kWebp, IsWebp}, PictureFormat{"raw", kRaw, IsCameraRaw},
     PictureFormat{"tiff", kTiff, IsTiff}, PictureFormat{"ico", kIco, IsIco},
     PictureFormat{"heif", kHeif, IsHeif}, PictureFormat{"jxl", kJxl, IsJxl},
-    PictureFormat{"svg", kSvg, IsSvg},    PictureFormat{"xpm", kXpm, IsXpm},
-    PictureFormat{"xbm", kXbm, IsXbm},    PictureFormat{"icns", kIcns, IsIcns},
-    PictureFormat{"mng", kMng, IsMng},    PictureFormat{"tga", kTga, IsTga},
-    PictureFormat{"wbmp", kWbmp, IsWbmp},
+    PictureFormat{"svg", kSvg, IsSvg},    PictureFormat{"pnm", kPnm, IsPnm},
+    PictureFormat{"xpm", kXpm, IsXpm},    PictureFormat{"xbm", kXbm, IsXbm},
+    PictureFormat{"icns", kIcns, IsIcns}, PictureFormat{"mng", kMng, IsMng},
+    PictureFormat{"tga", kTga, IsTga},    PictureFormat{"wbmp", kWbmp, IsWbmp},
 };
 
 char Lower(char c) {

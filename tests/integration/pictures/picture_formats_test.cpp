@@ -115,6 +115,13 @@ INSTANTIATE_TEST_SUITE_P(
                                  {90, 60},
                                  0.25,
                                  0.5},
+                      FormatCase{"ppm",
+                                 [] {
+                                   return Saved(MarkedPicture({40, 30}), "PPM");
+                                 },
+                                 {40, 30},
+                                 0.25,
+                                 0.5},
                       FormatCase{"xpm_through_qt",
                                  [] {
                                    return Saved(MarkedPicture({40, 30}), "XPM");

@@ -36,6 +36,7 @@ const std::map<std::string_view, std::string> kHeads = {
      "ftypheic\0\0\0\0mif1heic"s},
     {"jxl", "\xFF\x0A"s},
     {"svg", "<svg xmlns=\"http://www.w3.org/2000/svg\"/>"s},
+    {"pnm", "P6\n1 1\n255\n\xFF\0\0"s},
     {"xpm", "/* XPM */\nstatic char* a[] = {"s},
     {"xbm", "#define a_width 1\n#define a_height 1\n"s},
     {"icns", "icns\0\0\0\x08"s},

@@ -207,7 +207,7 @@ TEST_P(PnmKindTest, DecodesEveryPixelAtTheStoredSize) {
   ASSERT_TRUE(picture.has_value());
   EXPECT_EQ(picture->stored, spec.size);
   EXPECT_EQ(picture->pixels.format(), QImage::Format_RGB32);
-  EXPECT_FALSE(picture->orientation.has_value());
+  EXPECT_EQ(picture->orientation, 1);
   {
     SCOPED_TRACE("against the samples");
     ExpectSamePixels(picture->pixels, Expected(spec));
