@@ -2,6 +2,7 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstring>
 
 namespace vistrama {
@@ -81,6 +82,52 @@ std::optional<bool> SkipTag(Cursor& cursor) {
   return std::nullopt;
 }
 
+bool IsXmlSpace(char c) {
+  return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+
+// Whether `name` is an encoding in which every byte below 0x80 is its ASCII character, as
+// this reader takes them: UTF-8, ASCII, and the ISO 8859 and Windows-125x code pages.
+bool IsAsciiEncoding(QByteArrayView name) {
+  const QByteArray lower = name.toByteArray().toLower();
+  if (lower == "utf-8" || lower == "utf8" || lower == "us-ascii" || lower == "ascii") {
+    return true;
+  }
+  for (const QByteArrayView family : {QByteArrayView("iso-8859-"), QByteArrayView("windows-125")}) {
+    if (lower.size() > family.size() && lower.startsWith(family) &&
+        std::all_of(lower.cbegin() + family.size(), lower.cend(),
+                    [](char c) { return c >= '0' && c <= '9'; })) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// Whether a processing instruction, from its "<?" to its "?>", is an XML declaration of
+// an encoding other than those, or one it cannot tell: Qt reads the text by that
+// encoding's characters (EBCDIC has its '<' in another byte, Shift_JIS a ']' in the
+// second byte of a character).
+bool DeclaresOtherEncoding(QByteArrayView instruction) {
+  if (instruction.size() < 6 || instruction.first(5).compare("<?xml", Qt::CaseInsensitive) != 0 ||
+      !IsXmlSpace(instruction[5])) {
+    return false;
+  }
+  const qsizetype named = instruction.indexOf("encoding");
+  if (named < 0) return false;
+  qsizetype at = named + 8;
+  const auto skipSpace = [&] {
+    while (at < instruction.size() && IsXmlSpace(instruction[at])) ++at;
+  };
+  skipSpace();
+  if (at >= instruction.size() || instruction[at] != '=') return true;
+  ++at;
+  skipSpace();
+  if (at >= instruction.size() || (instruction[at] != '"' && instruction[at] != '\'')) return true;
+  const qsizetype end = instruction.indexOf(instruction[at], at + 1);
+  if (end < 0) return true;
+  return !IsAsciiEncoding(instruction.sliced(at + 1, end - at - 1));
+}
+
 }  // namespace
 
 std::optional<QByteArray> SvgText(const QByteArray& file, qsizetype mostBytes) {
@@ -90,6 +137,9 @@ std::optional<QByteArray> SvgText(const QByteArray& file, qsizetype mostBytes) {
 }
 
 bool IsTameMarkup(QByteArrayView text, int mostElements, int mostDepth) {
+  // Qt SVG inflates a text that is gzip, and reads UTF-16 and UTF-32 (whose ASCII
+  // characters each hold a NUL byte) by their characters: neither is the markup read here.
+  if (text.startsWith("\x1F\x8B") || text.contains('\0')) return false;
   Cursor cursor(text);
   int elements = 0;
   int depth = 0;
@@ -98,12 +148,20 @@ bool IsTameMarkup(QByteArrayView text, int mostElements, int mostDepth) {
       cursor.Skip(1);
       continue;
     }
+    // Each ends at the first end after its start: "<!-->" does not end a comment.
     if (cursor.Next("<!--")) {
+      cursor.Skip(4);
       if (!cursor.SkipPast("-->")) return false;
     } else if (cursor.Next("<![CDATA[")) {
+      cursor.Skip(9);
       if (!cursor.SkipPast("]]>")) return false;
     } else if (cursor.Next("<?")) {
-      if (!cursor.SkipPast("?>")) return false;
+      const qsizetype start = cursor.Position();
+      cursor.Skip(2);
+      if (!cursor.SkipPast("?>") ||
+          DeclaresOtherEncoding(text.sliced(start, cursor.Position() - start))) {
+        return false;
+      }
     } else if (cursor.Next("<!")) {
       // A document type may only name the type: an internal subset declares entities,
       // which expand again on every use.

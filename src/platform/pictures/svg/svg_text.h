@@ -13,7 +13,9 @@ std::optional<QByteArray> SvgText(const QByteArray& file, qsizetype mostBytes);
 // Whether the markup is one that Qt SVG may parse in bounded time and memory: no entity
 // declared, at most `mostElements` elements, nested at most `mostDepth` deep. A single
 // pass over the bytes that understands comments, CDATA, processing instructions and
-// quoted attribute values.
+// quoted attribute values; so a text that Qt would not read byte for byte as ASCII
+// (gzip again, a NUL byte as UTF-16 has, an encoding declared other than UTF-8, ASCII,
+// ISO 8859 or Windows-125x) is not tame.
 bool IsTameMarkup(QByteArrayView text, int mostElements, int mostDepth);
 
 }  // namespace vistrama
