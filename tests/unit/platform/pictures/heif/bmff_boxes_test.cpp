@@ -6,6 +6,9 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
+
+#include "platform/pictures/heif/heif_signature.h"
 
 namespace vistrama {
 namespace {
@@ -31,6 +34,10 @@ QByteArray Header(std::uint32_t size, const char* type) {
   return Big(size, 4) + type;
 }
 
+std::string_view View(const QByteArray& bytes) {
+  return {bytes.constData(), static_cast<std::size_t>(bytes.size())};
+}
+
 QByteArray FileType(const char* major, const QByteArray& compatible) {
   return Box("ftyp", QByteArray(major) + Big(0, 4) + compatible);
 }
@@ -41,8 +48,8 @@ TEST(BmffBrands, ReadsTheBrandsAsFarAsTheHeadHoldsThem) {
   const struct {
     const char* what;
     QByteArray head;
-    bool heic;  // HasMajorBrand(head, "heic")
-    bool any;   // HasAnyBrand(head, "avifheix")
+    bool heic;  // HasMajorBrand(View(head), "heic")
+    bool any;   // HasAnyBrand(View(head), "avifheix")
   } cases[] = {
       {"major", FileType("heic", "mif1heic"), true, false},
       {"compatible", FileType("mif1", "mif1avif"), false, true},
@@ -67,8 +74,8 @@ TEST(BmffBrands, ReadsTheBrandsAsFarAsTheHeadHoldsThem) {
       {"nothing", "", false, false},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(HasMajorBrand(c.head, "heic"), c.heic) << c.what;
-    EXPECT_EQ(HasAnyBrand(c.head, "avifheix"), c.any) << c.what;
+    EXPECT_EQ(HasMajorBrand(View(c.head), "heic"), c.heic) << c.what;
+    EXPECT_EQ(HasAnyBrand(View(c.head), "avifheix"), c.any) << c.what;
   }
 }
 
@@ -76,8 +83,8 @@ TEST(BmffBrands, ReadsNoFurtherThanTheHead) {
   const QByteArray file = FileType("mif1", "heicavif");
   for (qsizetype size = 0; size <= file.size(); ++size) {
     const QByteArray head = file.left(size);  // a copy of its own, for the sanitizer
-    EXPECT_EQ(HasMajorBrand(head, "mif1"), size >= 12) << size;
-    EXPECT_EQ(HasAnyBrand(head, "avif"), size >= 24) << size;
+    EXPECT_EQ(HasMajorBrand(View(head), "mif1"), size >= 12) << size;
+    EXPECT_EQ(HasAnyBrand(View(head), "avif"), size >= 24) << size;
   }
 }
 
