@@ -52,7 +52,8 @@ inline QByteArray EncodedByTool(const QImage& picture, const QString& program,
   int status = -1;
   bool ended = false;
   if (spawned == 0) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    // Generous: an encoder shares the machine with whole builds and sanitized runs.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(3);
     while (!(ended = ::waitpid(child, &status, WNOHANG) == child) &&
            std::chrono::steady_clock::now() < deadline) {
       std::this_thread::sleep_for(std::chrono::milliseconds(10));

@@ -247,7 +247,7 @@ TEST(HeifPluginFailureTest, FrameLargerThanItsContainerSaysIsRefused) {
   QImage flat(4160, 4160, QImage::Format_RGB32);
   flat.fill(Qt::gray);
   const std::pair<const char*, QByteArray> files[] = {
-      {"heic", Heic(flat, {"-q", "50"})},
+      {"heic", Heic(flat, {"-q", "50", "-p", "preset=ultrafast"})},
       {"avif", Avif(flat)},
   };
   for (const auto& [kind, encoded] : files) {
