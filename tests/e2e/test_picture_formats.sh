@@ -1,5 +1,5 @@
-# A show that mixes every format a phone or a camera writes with JPEG and PNG: each
-# picture is seen on the screen in its colour, at its place. The camera's RAW file is
+# A show that mixes every format a phone, a camera or a scanner writes with JPEG and PNG:
+# each picture is seen on the screen in its colour, at its place. The camera's RAW file is
 # turned upright by its own orientation, so it stands 300 wide and 400 high.
 source "${VISTRAMA_E2E_LIB:?VISTRAMA_E2E_LIB must name tests/e2e/lib.sh}"
 
@@ -20,8 +20,9 @@ quietly "$E2E_PYTHON" "${BASH_SOURCE[0]%/*}/make_dng.py" "$E2E_TMP/preview.jpg" 
 printf '%s' '<svg xmlns="http://www.w3.org/2000/svg" width="400" height="300">' \
   '<rect width="400" height="300" fill="#FFFFFF"/>' \
   '<rect x="10" y="10" width="380" height="280" fill="#FF8000"/></svg>' >"$E2E_PICTURES/g.svg"
+base h '#8000FF' && "$E2E_CONVERT" "$E2E_PICTURES/h.png" "$E2E_PICTURES/h.ppm"
 
-e2e_write_index "False,3,False,0," a.jpg b.png c.heic d.avif e.jxl f.dng g.svg
+e2e_write_index "False,3,False,0," a.jpg b.png c.heic d.avif e.jxl f.dng g.svg h.ppm
 
 # Polls the screen until the pixel at X Y is within 24 of #RRGGBB in each channel.
 expect_near() {
@@ -65,6 +66,9 @@ e2e_pass "the DNG shows its preview turned upright, 300 x 400"
 
 e2e_key Right
 expect_landscape SVG '#FF8000'
+
+e2e_key Right
+expect_landscape PPM '#8000FF'
 
 e2e_key Escape
 e2e_expect_exit 0
