@@ -157,6 +157,11 @@ write("claiming.bmp", bmp_claiming(7000, 6800, 1024))
 cases.append(("claiming.bmp", 481))
 write("large_png_inside.ico", ico_wrapping(plain_png(7000, 6800), 0))
 cases.append(("large_png_inside.ico", 0))
+# A scan's header that claims what its few bytes cannot hold, and one without end.
+write("claiming.ppm", b"P6\n16000 16000\n255\n" + b"\x80" * 1024)
+cases.append(("claiming.ppm", 481))
+write("endless_comment.pgm", b"P5\n#" + b"x" * 200000)
+cases.append(("endless_comment.pgm", 481))
 os.symlink("loop.jpg", os.path.join(folder, "loop.jpg"))
 cases.append(("loop.jpg", 76))
 if os.geteuid() != 0:
