@@ -30,7 +30,7 @@ using testing::NumberOf;
 // A netpbm picture for the test to write: its kind (the digit after "P"), size, samples a
 // pixel (P7 only: the others have theirs), maxval (not for PBM), PAM tuple type, and
 // how its header is written.
-struct PnmSpec {
+struct PnmLayout {
   int kind = 6;
   QSize size{37, 23};
   int depth = 0;
@@ -42,23 +42,23 @@ struct PnmSpec {
   bool packedPlainBits = false;
 };
 
-bool IsBitmap(const PnmSpec& spec) {
-  return spec.kind == 1 || spec.kind == 4;
+bool IsBitmap(const PnmLayout& layout) {
+  return layout.kind == 1 || layout.kind == 4;
 }
 
-int DepthOf(const PnmSpec& spec) {
-  if (spec.kind == 7) return spec.depth;
-  return spec.kind == 3 || spec.kind == 6 ? 3 : 1;
+int DepthOf(const PnmLayout& layout) {
+  if (layout.kind == 7) return layout.depth;
+  return layout.kind == 3 || layout.kind == 6 ? 3 : 1;
 }
 
-int MaxvalOf(const PnmSpec& spec) {
-  return IsBitmap(spec) ? 1 : spec.maxval;
+int MaxvalOf(const PnmLayout& layout) {
+  return IsBitmap(layout) ? 1 : layout.maxval;
 }
 
 // The picture's samples: scattered over the whole range, with the first column all 0
 // and the second all maxval. For PBM, 1 is black.
-int SampleAt(const PnmSpec& spec, int x, int y, int channel) {
-  const int most = MaxvalOf(spec);
+int SampleAt(const PnmLayout& layout, int x, int y, int channel) {
+  const int most = MaxvalOf(layout);
   if (x == 0) return 0;
   if (x == 1) return most;
   std::uint32_t mixed = static_cast<std::uint32_t>(x) * 73856093u ^
@@ -70,38 +70,38 @@ int SampleAt(const PnmSpec& spec, int x, int y, int channel) {
   return static_cast<int>(mixed % (static_cast<std::uint32_t>(most) + 1));
 }
 
-QByteArray HeaderOf(const PnmSpec& spec) {
-  const std::string wide = std::to_string(spec.size.width());
-  const std::string high = std::to_string(spec.size.height());
-  const std::string maxval = std::to_string(spec.maxval);
-  std::string header = "P" + std::to_string(spec.kind) + "\n";
-  if (spec.kind == 7) {
-    if (spec.comments) header += "# a comment line\n\n  # and an indented one\n";
-    header += "WIDTH " + wide + "\nHEIGHT " + high + "\nDEPTH " + std::to_string(spec.depth) +
+QByteArray HeaderOf(const PnmLayout& layout) {
+  const std::string wide = std::to_string(layout.size.width());
+  const std::string high = std::to_string(layout.size.height());
+  const std::string maxval = std::to_string(layout.maxval);
+  std::string header = "P" + std::to_string(layout.kind) + "\n";
+  if (layout.kind == 7) {
+    if (layout.comments) header += "# a comment line\n\n  # and an indented one\n";
+    header += "WIDTH " + wide + "\nHEIGHT " + high + "\nDEPTH " + std::to_string(layout.depth) +
               "\nMAXVAL " + maxval + "\n";
-    if (!spec.tupleType.empty()) header += "TUPLTYPE " + spec.tupleType + "\n";
+    if (!layout.tupleType.empty()) header += "TUPLTYPE " + layout.tupleType + "\n";
     header += "ENDHDR\n";
-  } else if (spec.comments) {
+  } else if (layout.comments) {
     // The one blank after the last value ends the header: no comment after it.
     header += "# made by the test\n  " + wide + "#width\n#\n\t" + high;
-    header += IsBitmap(spec) ? "\n" : " # height\n# maxval next\n" + maxval + "\n";
+    header += IsBitmap(layout) ? "\n" : " # height\n# maxval next\n" + maxval + "\n";
   } else {
     header += wide + " " + high + "\n";
-    if (!IsBitmap(spec)) header += maxval + "\n";
+    if (!IsBitmap(layout)) header += maxval + "\n";
   }
   return QByteArray::fromStdString(header);
 }
 
-QByteArray PnmFile(const PnmSpec& spec) {
-  QByteArray file = HeaderOf(spec);
-  const int wide = spec.size.width();
-  const int depth = DepthOf(spec);
-  for (int y = 0; y < spec.size.height(); ++y) {
-    if (spec.kind == 4) {
+QByteArray PnmFile(const PnmLayout& layout) {
+  QByteArray file = HeaderOf(layout);
+  const int wide = layout.size.width();
+  const int depth = DepthOf(layout);
+  for (int y = 0; y < layout.size.height(); ++y) {
+    if (layout.kind == 4) {
       for (int x = 0; x < wide; x += 8) {
         int byte = 0;
         for (int bit = 0; bit < 8 && x + bit < wide; ++bit) {
-          byte |= SampleAt(spec, x + bit, y, 0) << (7 - bit);
+          byte |= SampleAt(layout, x + bit, y, 0) << (7 - bit);
         }
         file.append(static_cast<char>(byte));
       }
@@ -109,11 +109,11 @@ QByteArray PnmFile(const PnmSpec& spec) {
     }
     for (int x = 0; x < wide; ++x) {
       for (int c = 0; c < depth; ++c) {
-        const int sample = SampleAt(spec, x, y, c);
-        if (spec.kind <= 3) {
+        const int sample = SampleAt(layout, x, y, c);
+        if (layout.kind <= 3) {
           file.append(QByteArray::number(sample));
-          if (!spec.packedPlainBits) file.append(' ');
-        } else if (MaxvalOf(spec) > 255) {
+          if (!layout.packedPlainBits) file.append(' ');
+        } else if (MaxvalOf(layout) > 255) {
           file.append(static_cast<char>(sample >> 8));
           file.append(static_cast<char>(sample & 0xFF));
         } else {
@@ -121,7 +121,7 @@ QByteArray PnmFile(const PnmSpec& spec) {
         }
       }
     }
-    if (spec.kind <= 3) file.append(spec.comments && y % 2 == 0 ? "# row end\n" : "\n");
+    if (layout.kind <= 3) file.append(layout.comments && y % 2 == 0 ? "# row end\n" : "\n");
   }
   return file;
 }
@@ -136,15 +136,15 @@ int OverBlack(int colour, int alpha, int maxval) {
 }
 
 // What the picture should look like, computed from its samples.
-QImage Expected(const PnmSpec& spec) {
-  QImage picture(spec.size, QImage::Format_RGB32);
-  const int most = MaxvalOf(spec);
-  const int depth = DepthOf(spec);
-  for (int y = 0; y < spec.size.height(); ++y) {
-    for (int x = 0; x < spec.size.width(); ++x) {
-      auto sample = [&](int c) { return SampleAt(spec, x, y, c); };
+QImage Expected(const PnmLayout& layout) {
+  QImage picture(layout.size, QImage::Format_RGB32);
+  const int most = MaxvalOf(layout);
+  const int depth = DepthOf(layout);
+  for (int y = 0; y < layout.size.height(); ++y) {
+    for (int x = 0; x < layout.size.width(); ++x) {
+      auto sample = [&](int c) { return SampleAt(layout, x, y, c); };
       QRgb colour = 0;
-      if (IsBitmap(spec)) {
+      if (IsBitmap(layout)) {
         colour = sample(0) == 1 ? qRgb(0, 0, 0) : qRgb(255, 255, 255);
       } else if (depth == 1) {
         const int grey = Eight(sample(0), most);
@@ -190,7 +190,7 @@ QImage ScaledDown(const QImage& source, QSize size) {
 // to P6 but truncates rather than rounds a maxval other than 255, is to read it alike.
 struct KindCase {
   const char* name;
-  PnmSpec spec;
+  PnmLayout layout;
   bool likeQt;
 };
 
@@ -201,16 +201,16 @@ void PrintTo(const KindCase& c, std::ostream* out) {
 class PnmKindTest : public ::testing::TestWithParam<KindCase> {};
 
 TEST_P(PnmKindTest, DecodesEveryPixelAtTheStoredSize) {
-  const PnmSpec& spec = GetParam().spec;
-  const QByteArray file = PnmFile(spec);
-  const auto picture = testing::DecodedFrom(DecodePnm, file, spec.size);
+  const PnmLayout& layout = GetParam().layout;
+  const QByteArray file = PnmFile(layout);
+  const auto picture = testing::DecodedFrom(DecodePnm, file, layout.size);
   ASSERT_TRUE(picture.has_value());
-  EXPECT_EQ(picture->stored, spec.size);
+  EXPECT_EQ(picture->stored, layout.size);
   EXPECT_EQ(picture->pixels.format(), QImage::Format_RGB32);
   EXPECT_EQ(picture->orientation, 1);
   {
     SCOPED_TRACE("against the samples");
-    ExpectSamePixels(picture->pixels, Expected(spec));
+    ExpectSamePixels(picture->pixels, Expected(layout));
   }
   if (GetParam().likeQt) {
     SCOPED_TRACE("against Qt's reader");
@@ -220,59 +220,59 @@ TEST_P(PnmKindTest, DecodesEveryPixelAtTheStoredSize) {
   }
 }
 
-PnmSpec Spec(int kind, QSize size, int maxval = 255) {
-  PnmSpec spec;
-  spec.kind = kind;
-  spec.size = size;
-  spec.maxval = maxval;
-  return spec;
+PnmLayout Layout(int kind, QSize size, int maxval = 255) {
+  PnmLayout layout;
+  layout.kind = kind;
+  layout.size = size;
+  layout.maxval = maxval;
+  return layout;
 }
 
-PnmSpec Pam(int depth, int maxval, std::string tupleType, QSize size = {29, 17}) {
-  PnmSpec spec = Spec(7, size, maxval);
-  spec.depth = depth;
-  spec.tupleType = std::move(tupleType);
-  return spec;
+PnmLayout Pam(int depth, int maxval, std::string tupleType, QSize size = {29, 17}) {
+  PnmLayout layout = Layout(7, size, maxval);
+  layout.depth = depth;
+  layout.tupleType = std::move(tupleType);
+  return layout;
 }
 
-PnmSpec Commented(PnmSpec spec) {
-  spec.comments = true;
-  return spec;
+PnmLayout Commented(PnmLayout layout) {
+  layout.comments = true;
+  return layout;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Kinds, PnmKindTest,
     ::testing::Values(
-        KindCase{"p1_plain_bitmap", Spec(1, {37, 23}), true},
+        KindCase{"p1_plain_bitmap", Layout(1, {37, 23}), true},
         KindCase{"p1_bits_without_blanks",
                  [] {
-                   PnmSpec spec = Spec(1, {19, 7});
-                   spec.packedPlainBits = true;
-                   return spec;
+                   PnmLayout layout = Layout(1, {19, 7});
+                   layout.packedPlainBits = true;
+                   return layout;
                  }(),
                  false},
-        KindCase{"p4_raw_bitmap_odd_width", Spec(4, {37, 23}), true},
-        KindCase{"p4_raw_bitmap_width_of_eight", Spec(4, {64, 9}), true},
-        KindCase{"p2_plain_grey", Spec(2, {37, 23}), true},
-        KindCase{"p5_raw_grey", Spec(5, {37, 23}), true},
-        KindCase{"p3_plain_rgb", Spec(3, {37, 23}), true},
-        KindCase{"p6_raw_rgb", Spec(6, {37, 23}), true},
-        KindCase{"p1_comments", Commented(Spec(1, {37, 23})), true},
-        KindCase{"p2_comments", Commented(Spec(2, {37, 23})), true},
-        KindCase{"p4_comments", Commented(Spec(4, {37, 23})), true},
-        KindCase{"p5_comments", Commented(Spec(5, {37, 23})), true},
-        KindCase{"p6_comments", Commented(Spec(6, {37, 23})), true},
-        KindCase{"p3_comments", Commented(Spec(3, {37, 23})), false},
-        KindCase{"p2_maxval_1000", Spec(2, {31, 11}, 1000), false},
-        KindCase{"p3_maxval_1000", Spec(3, {31, 11}, 1000), false},
-        KindCase{"p5_maxval_1000_16bit", Spec(5, {31, 11}, 1000), false},
-        KindCase{"p6_maxval_1000_16bit", Spec(6, {31, 11}, 1000), false},
-        KindCase{"p5_16bit", Spec(5, {31, 11}, 65535), false},
-        KindCase{"p6_16bit", Spec(6, {31, 11}, 65535), false},
-        KindCase{"p5_maxval_1", Spec(5, {31, 11}, 1), false},
-        KindCase{"p5_maxval_15", Spec(5, {31, 11}, 15), false},
-        KindCase{"p6_maxval_100", Spec(6, {31, 11}, 100), false},
-        KindCase{"p6_maxval_256_16bit", Spec(6, {31, 11}, 256), false},
+        KindCase{"p4_raw_bitmap_odd_width", Layout(4, {37, 23}), true},
+        KindCase{"p4_raw_bitmap_width_of_eight", Layout(4, {64, 9}), true},
+        KindCase{"p2_plain_grey", Layout(2, {37, 23}), true},
+        KindCase{"p5_raw_grey", Layout(5, {37, 23}), true},
+        KindCase{"p3_plain_rgb", Layout(3, {37, 23}), true},
+        KindCase{"p6_raw_rgb", Layout(6, {37, 23}), true},
+        KindCase{"p1_comments", Commented(Layout(1, {37, 23})), true},
+        KindCase{"p2_comments", Commented(Layout(2, {37, 23})), true},
+        KindCase{"p4_comments", Commented(Layout(4, {37, 23})), true},
+        KindCase{"p5_comments", Commented(Layout(5, {37, 23})), true},
+        KindCase{"p6_comments", Commented(Layout(6, {37, 23})), true},
+        KindCase{"p3_comments", Commented(Layout(3, {37, 23})), false},
+        KindCase{"p2_maxval_1000", Layout(2, {31, 11}, 1000), false},
+        KindCase{"p3_maxval_1000", Layout(3, {31, 11}, 1000), false},
+        KindCase{"p5_maxval_1000_16bit", Layout(5, {31, 11}, 1000), false},
+        KindCase{"p6_maxval_1000_16bit", Layout(6, {31, 11}, 1000), false},
+        KindCase{"p5_16bit", Layout(5, {31, 11}, 65535), false},
+        KindCase{"p6_16bit", Layout(6, {31, 11}, 65535), false},
+        KindCase{"p5_maxval_1", Layout(5, {31, 11}, 1), false},
+        KindCase{"p5_maxval_15", Layout(5, {31, 11}, 15), false},
+        KindCase{"p6_maxval_100", Layout(6, {31, 11}, 100), false},
+        KindCase{"p6_maxval_256_16bit", Layout(6, {31, 11}, 256), false},
         KindCase{"pam_blackandwhite", Pam(1, 1, "BLACKANDWHITE"), false},
         KindCase{"pam_grayscale", Pam(1, 255, "GRAYSCALE"), false},
         KindCase{"pam_grayscale_16bit", Pam(1, 65535, "GRAYSCALE"), false},
@@ -290,7 +290,7 @@ INSTANTIATE_TEST_SUITE_P(
         KindCase{"pam_unknown_tuple_type_depth_3", Pam(3, 4095, "SCANNED"), false},
         KindCase{"pam_unknown_tuple_type_depth_4", Pam(4, 255, "WITH_OPACITY"), false},
         KindCase{"pam_comments", Commented(Pam(4, 255, "RGB_ALPHA")), false},
-        KindCase{"one_pixel", Spec(6, {1, 1}), true}),
+        KindCase{"one_pixel", Layout(6, {1, 1}), true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A file decoded from its bytes at the stored size, and what it should look like.
@@ -368,7 +368,7 @@ INSTANTIATE_TEST_SUITE_P(
 // scaler averages the whole picture.
 struct ScaledCase {
   const char* name;
-  PnmSpec spec;
+  PnmLayout layout;
   QSize drawn;
 };
 
@@ -380,21 +380,21 @@ class PnmScaledTest : public ::testing::TestWithParam<ScaledCase> {};
 
 TEST_P(PnmScaledTest, AveragesDownToTheDrawnSize) {
   const ScaledCase& c = GetParam();
-  const auto picture = testing::DecodedFrom(DecodePnm, PnmFile(c.spec), c.drawn);
+  const auto picture = testing::DecodedFrom(DecodePnm, PnmFile(c.layout), c.drawn);
   ASSERT_TRUE(picture.has_value());
-  EXPECT_EQ(picture->stored, c.spec.size);
+  EXPECT_EQ(picture->stored, c.layout.size);
   EXPECT_EQ(picture->pixels.format(), QImage::Format_RGB32);
-  ExpectSamePixels(picture->pixels, ScaledDown(Expected(c.spec), c.drawn));
+  ExpectSamePixels(picture->pixels, ScaledDown(Expected(c.layout), c.drawn));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Sizes, PnmScaledTest,
     ::testing::Values(
-        ScaledCase{"p6_1000x800_to_100x80", Spec(6, {1000, 800}), {100, 80}},
-        ScaledCase{"p5_16bit_to_a_third", Spec(5, {300, 210}, 65535), {100, 70}},
-        ScaledCase{"p4_to_odd_size", Spec(4, {333, 101}), {50, 17}},
-        ScaledCase{"p1_to_half", Spec(1, {64, 40}), {32, 20}},
-        ScaledCase{"p3_maxval_1000_to_half", Spec(3, {120, 90}, 1000), {60, 45}},
+        ScaledCase{"p6_1000x800_to_100x80", Layout(6, {1000, 800}), {100, 80}},
+        ScaledCase{"p5_16bit_to_a_third", Layout(5, {300, 210}, 65535), {100, 70}},
+        ScaledCase{"p4_to_odd_size", Layout(4, {333, 101}), {50, 17}},
+        ScaledCase{"p1_to_half", Layout(1, {64, 40}), {32, 20}},
+        ScaledCase{"p3_maxval_1000_to_half", Layout(3, {120, 90}, 1000), {60, 45}},
         ScaledCase{"pam_rgb_alpha_to_a_quarter", Pam(4, 255, "RGB_ALPHA", {200, 100}), {50, 25}}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -445,29 +445,29 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         FileCase{"cut_in_the_pixels_p6",
                  [] {
-                   return testing::FirstTwoThirds(PnmFile(Spec(6, {100, 80})));
+                   return testing::FirstTwoThirds(PnmFile(Layout(6, {100, 80})));
                  }},
         FileCase{"cut_in_the_pixels_p5_16bit",
                  [] {
-                   return testing::FirstTwoThirds(PnmFile(Spec(5, {100, 80}, 65535)));
+                   return testing::FirstTwoThirds(PnmFile(Layout(5, {100, 80}, 65535)));
                  }},
         FileCase{"cut_in_the_pixels_p4",
                  [] {
-                   return testing::FirstTwoThirds(PnmFile(Spec(4, {100, 80})));
+                   return testing::FirstTwoThirds(PnmFile(Layout(4, {100, 80})));
                  }},
         FileCase{"cut_in_the_pixels_p1",
                  [] {
-                   return testing::FirstTwoThirds(PnmFile(Spec(1, {100, 80})));
+                   return testing::FirstTwoThirds(PnmFile(Layout(1, {100, 80})));
                  }},
         FileCase{"cut_in_the_pixels_p3",
                  [] {
-                   return testing::FirstTwoThirds(PnmFile(Spec(3, {100, 80})));
+                   return testing::FirstTwoThirds(PnmFile(Layout(3, {100, 80})));
                  }},
         FileCase{"cut_in_the_pixels_pam",
                  [] { return testing::FirstTwoThirds(PnmFile(Pam(4, 255, "RGB_ALPHA"))); }},
         FileCase{"one_byte_short",
                  [] {
-                   return PnmFile(Spec(6, {10, 10})).chopped(1);
+                   return PnmFile(Layout(6, {10, 10})).chopped(1);
                  }},
         FileCase{"plain_one_number_short",
                  [] { return Bytes("P2\n3 2\n255\n1 2 3\n4 5\n"sv) + Repeated(' ', 64); }},
