@@ -31,6 +31,9 @@ constexpr int kLongestSide = 16384;
 // item's stream, and in the codec's own copy of what libheif hands it.
 constexpr std::int64_t kFileCopies = 3;
 
+// The threads libheif may decode the tiles of a grid on, and each codec its item on.
+constexpr int kThreads = 2;
+
 constexpr int kChannels = 4;
 constexpr int kOpaqueChannels = 3;
 
@@ -117,13 +120,15 @@ bool IsHeif(QByteArrayView head) {
 }
 
 std::optional<DecodedPicture> DecodeHeif(QIODevice& file, const DecodeSizeFor& decodeSizeFor) {
-  RegisterHeifPlugins();
   const QByteArray whole = WholeFile(file, kMostDecoderBytes);
   RequireFewItems(whole);
+  // Declared before the context, which is to be freed first.
+  const OwnHeifDecoders own(kThreads);
   const std::unique_ptr<heif_context, ContextDeleter> context(heif_context_alloc());
   if (context == nullptr) Raise(FailureNumber::OutOfMemory);
+  Require(own.LendTo(*context));
   heif_context_set_maximum_image_size_limit(context.get(), kLongestSide);
-  heif_context_set_max_decoding_threads(context.get(), 2);
+  heif_context_set_max_decoding_threads(context.get(), kThreads);
   Require(heif_context_read_from_memory_without_copy(context.get(), whole.constData(),
                                                      static_cast<size_t>(whole.size()), nullptr));
   heif_image_handle* primary = nullptr;

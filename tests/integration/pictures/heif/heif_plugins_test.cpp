@@ -1,7 +1,5 @@
 #include "platform/pictures/heif/heif_plugins.h"
 
-#include "platform/pictures/heif/heif_plugin_state.h"
-
 #include <gtest/gtest.h>
 #include <libheif/heif.h>
 
@@ -10,6 +8,7 @@
 #include <QImage>
 #include <QtEndian>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <ostream>
@@ -65,11 +64,15 @@ struct Decoded {
   std::vector<std::uint8_t> bytes;  // rows of interleaved RGB(A), 16 bits a sample if deep
 };
 
-// The primary picture as libheif converts it, at the stream's own depth.
-Decoded ByLibheif(const QByteArray& file) {
+// The primary picture as libheif converts it, at the stream's own depth, through the
+// show's decoders when they are given, else through libheif's built-in ones.
+Decoded ByLibheif(const QByteArray& file, const OwnHeifDecoders* own) {
   Decoded decoded;
   const std::unique_ptr<heif_context, void (*)(heif_context*)> context(heif_context_alloc(),
                                                                        heif_context_free);
+  if (own != nullptr) {
+    EXPECT_EQ(own->LendTo(*context).code, heif_error_Ok);
+  }
   heif_context_set_max_decoding_threads(context.get(), 2);
   heif_image_handle* handle = nullptr;
   heif_error error = heif_context_read_from_memory_without_copy(
@@ -110,20 +113,18 @@ Decoded ByLibheif(const QByteArray& file) {
   return decoded;
 }
 
-// Decodes through the show's decoders or libheif's built-in ones, and says which took it.
+// Decodes through the show's decoders or libheif's built-in ones, and counts the frames
+// the show's delivered.
 struct Route {
   Decoded decoded;
   std::int64_t ownFrames = 0;
 };
 
 Route DecodedBy(bool own, const QByteArray& file) {
-  RegisterHeifPlugins();
-  PreferOwnHeifPlugins(own);
-  const std::int64_t before = OwnHeifPluginFrames();
-  Route route{ByLibheif(file), 0};
-  route.ownFrames = OwnHeifPluginFrames() - before;
-  PreferOwnHeifPlugins(true);
-  return route;
+  if (!own) return Route{ByLibheif(file, nullptr), 0};
+  const OwnHeifDecoders decoders(2);
+  Decoded decoded = ByLibheif(file, &decoders);
+  return Route{std::move(decoded), decoders.Frames()};
 }
 
 struct PluginCase {
@@ -148,7 +149,6 @@ TEST_P(HeifPluginTest, DecodesTheSameBytesAsLibheifsOwnDecoder) {
   ASSERT_EQ(builtIn.decoded.code, heif_error_Ok);
   ASSERT_EQ(own.decoded.code, heif_error_Ok);
   EXPECT_EQ(builtIn.decoded.lumaBits, GetParam().lumaBits) << "the encoder made another depth";
-  EXPECT_EQ(builtIn.ownFrames, 0) << "the built-in decoder was not the one used";
   EXPECT_GT(own.ownFrames, 0) << "the show's decoder was not the one used";
   ASSERT_EQ(own.decoded.width, builtIn.decoded.width);
   ASSERT_EQ(own.decoded.height, builtIn.decoded.height);
@@ -258,6 +258,26 @@ TEST(HeifPluginFailureTest, FrameLargerThanItsContainerSaysIsRefused) {
     EXPECT_NE(own.decoded.code, heif_error_Ok);
     EXPECT_EQ(own.ownFrames, 0);
     testing::ExpectInvalidPicture(DecodeHeif, file);
+  }
+}
+
+// Large enough for each picture whole.
+const QSize kWhole(1000, 1000);
+
+// The show's decoders are lent to the context of one decode and never registered with
+// libheif for the whole process, so a context that is not lent them has only the
+// built-in ones.
+TEST(HeifDecoderChoiceTest, LeavesLibheifsOwnListOfDecodersAlone) {
+  ASSERT_TRUE(testing::DecodedFrom(DecodeHeif, Heic(Gradient(kOddSize)), kWhole).has_value());
+  ASSERT_TRUE(testing::DecodedFrom(DecodeHeif, Avif(Gradient(kOddSize)), kWhole).has_value());
+  for (const heif_compression_format format : {heif_compression_HEVC, heif_compression_AV1}) {
+    const heif_decoder_descriptor* descriptors[16];
+    const int count = heif_get_decoder_descriptors(format, descriptors, 16);
+    EXPECT_GT(count, 0) << "libheif has no built-in decoder for format " << format;
+    for (int at = 0; at < count; ++at) {
+      const char* id = heif_decoder_descriptor_get_id_name(descriptors[at]);
+      EXPECT_TRUE(id == nullptr || std::strncmp(id, "vistrama", 8) != 0) << id;
+    }
   }
 }
 
