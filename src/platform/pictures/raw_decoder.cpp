@@ -90,12 +90,16 @@ int OrientationOf(const Exiv2::ExifData& exif) {
 // decoded at the size that its upright form is drawn at.
 DecodedPicture UprightFrom(PictureDecoder decode, QIODevice& source,
                            QImageIOHandler::Transformations transformation,
-                           const DecodeSizeFor& decodeSizeFor) {
+                           const DecodeRequest& request) {
   const bool turned = IsTurned(transformation);
-  std::optional<DecodedPicture> decoded = decode(
-      source, [&](QSize stored) { return Turned(decodeSizeFor(Turned(stored, turned)), turned); });
+  const DecodeRequest inner{
+      [&](QSize stored) { return Turned(request.sizeFor(Turned(stored, turned)), turned); },
+      request.options};
+  std::optional<DecodedPicture> decoded = decode(source, inner);
   if (!decoded) Raise(FailureNumber::InvalidPicture);
-  return {Turned(decoded->stored, turned), Upright(std::move(decoded->pixels), transformation)};
+  return {.stored = Turned(decoded->stored, turned),
+          .pixels = Upright(std::move(decoded->pixels), transformation),
+          .report = decoded->report};
 }
 
 struct Preview {
@@ -139,7 +143,7 @@ bool IsCameraRaw(QByteArrayView head) {
   return FirstImageIsRaws(Tiff{little, head});
 }
 
-std::optional<DecodedPicture> DecodeCameraRaw(QIODevice& file, const DecodeSizeFor& decodeSizeFor) {
+std::optional<DecodedPicture> DecodeCameraRaw(QIODevice& file, const DecodeRequest& request) {
   auto* const opened = qobject_cast<QFile*>(&file);
   if (opened == nullptr || opened->handle() < 0 || file.size() > kMostFileBytes) {
     Raise(FailureNumber::InvalidPicture);
@@ -149,12 +153,12 @@ std::optional<DecodedPicture> DecodeCameraRaw(QIODevice& file, const DecodeSizeF
   if (preview.jpeg.isEmpty()) {
     if (!file.seek(0) || !(file.peek(2) == "II" || file.peek(2) == "MM"))
       Raise(FailureNumber::InvalidPicture);
-    return UprightFrom(DecodeTiff, file, transformation, decodeSizeFor);
+    return UprightFrom(DecodeTiff, file, transformation, request);
   }
   QBuffer jpeg;
   jpeg.setData(preview.jpeg);
   jpeg.open(QIODevice::ReadOnly);
-  return UprightFrom(DecodeJpeg, jpeg, transformation, decodeSizeFor);
+  return UprightFrom(DecodeJpeg, jpeg, transformation, request);
 }
 
 }  // namespace vistrama

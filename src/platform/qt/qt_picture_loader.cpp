@@ -56,11 +56,11 @@ class PictureReading {
 
   std::shared_ptr<const QtPicture> Decode() {
     if (const PictureDecoder decode = decode_) {
-      const DecodeSizeFor decodeSizeFor = [this](QSize stored) {
+      const DecodeRequest request{[this](QSize stored) {
         RequirePlausibleSize(stored);
         return StoredDecodeSize(Turned(stored, turned())).boundedTo(stored);
-      };
-      if (std::optional<DecodedPicture> decoded = decode(file_, decodeSizeFor)) {
+      }};
+      if (std::optional<DecodedPicture> decoded = decode(file_, request)) {
         if (decoded->orientation) transformation_ = TransformationOf(*decoded->orientation);
         return Finish(std::move(decoded->pixels), Turned(decoded->stored, turned()));
       }

@@ -4,8 +4,10 @@
 
 #include <QByteArray>
 #include <QImage>
+#include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "platform/picture_limits.h"
@@ -119,16 +121,19 @@ bool IsHeif(QByteArrayView head) {
   return HasAnyBrand(head, "heicheixhevchevxheimheishevmhevsmif1msf1avifavis");
 }
 
-std::optional<DecodedPicture> DecodeHeif(QIODevice& file, const DecodeSizeFor& decodeSizeFor) {
+std::optional<DecodedPicture> DecodeHeif(QIODevice& file, const DecodeRequest& request) {
   const QByteArray whole = WholeFile(file, kMostDecoderBytes);
   RequireFewItems(whole);
+  const int threads = std::clamp(request.options.threads, 1, kThreads);
   // Declared before the context, which is to be freed first.
-  const OwnHeifDecoders own(kThreads);
+  std::optional<OwnHeifDecoders> own;
+  if (request.options.ownHeifDecoders) own.emplace(threads);
   const std::unique_ptr<heif_context, ContextDeleter> context(heif_context_alloc());
   if (context == nullptr) Raise(FailureNumber::OutOfMemory);
-  Require(own.LendTo(*context));
+  if (own) Require(own->LendTo(*context));
   heif_context_set_maximum_image_size_limit(context.get(), kLongestSide);
-  heif_context_set_max_decoding_threads(context.get(), kThreads);
+  // Without threads of its own, libheif decodes the tiles one by one on the calling thread.
+  heif_context_set_max_decoding_threads(context.get(), threads > 1 ? threads : 0);
   Require(heif_context_read_from_memory_without_copy(context.get(), whole.constData(),
                                                      static_cast<size_t>(whole.size()), nullptr));
   heif_image_handle* primary = nullptr;
@@ -147,7 +152,7 @@ std::optional<DecodedPicture> DecodeHeif(QIODevice& file, const DecodeSizeFor& d
       std::int64_t{upright.width()} * upright.height() > kMostPicturePixels) {
     Raise(FailureNumber::InvalidPicture);
   }
-  QImage pixels = RecycledPicture(decodeSizeFor(upright));
+  QImage pixels = RecycledPicture(request.sizeFor(upright));
   RowScaler scaler(upright, pixels);
   std::vector<std::uint8_t> row(static_cast<size_t>(upright.width()) * kChannels);
   for (int y = 0; y < upright.height(); ++y) {
@@ -159,7 +164,9 @@ std::optional<DecodedPicture> DecodeHeif(QIODevice& file, const DecodeSizeFor& d
     }
     scaler.AddRow(row.data());
   }
-  return DecodedPicture{upright, std::move(pixels)};
+  return DecodedPicture{.stored = upright,
+                        .pixels = std::move(pixels),
+                        .report = {.threads = threads, .ownHeifFrames = own ? own->Frames() : 0}};
 }
 
 }  // namespace vistrama

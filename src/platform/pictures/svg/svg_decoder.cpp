@@ -58,7 +58,7 @@ bool IsSvg(QByteArrayView head) {
          lower.startsWith("<!doctype svg") || lower.contains("<svg");
 }
 
-std::optional<DecodedPicture> DecodeSvg(QIODevice& file, const DecodeSizeFor& decodeSizeFor) {
+std::optional<DecodedPicture> DecodeSvg(QIODevice& file, const DecodeRequest& request) {
   const std::optional<QByteArray> text = SvgText(WholeFile(file, kMostFileBytes), kMostTextBytes);
   if (!text || !IsTameMarkup(*text, kMostElements, kMostDepth)) {
     Raise(FailureNumber::InvalidPicture);
@@ -66,7 +66,7 @@ std::optional<DecodedPicture> DecodeSvg(QIODevice& file, const DecodeSizeFor& de
   QSvgRenderer renderer;
   if (!renderer.load(*text) || !renderer.isValid()) Raise(FailureNumber::InvalidPicture);
   const QSize natural = NaturalSize(renderer);
-  QImage pixels = RecycledPicture(decodeSizeFor(natural));
+  QImage pixels = RecycledPicture(request.sizeFor(natural));
   pixels.fill(Qt::black);
   QPainter painter(&pixels);
   painter.setRenderHint(QPainter::Antialiasing);

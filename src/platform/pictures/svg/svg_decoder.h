@@ -19,6 +19,6 @@ bool IsSvg(QByteArrayView head);
 // refused, before Qt parses it, so that a hostile drawing can take neither the memory nor
 // the time of the show. Raises Invalid picture for a drawing that is damaged, over those
 // bounds, or without a size.
-std::optional<DecodedPicture> DecodeSvg(QIODevice& file, const DecodeSizeFor& decodeSizeFor);
+std::optional<DecodedPicture> DecodeSvg(QIODevice& file, const DecodeRequest& request);
 
 }  // namespace vistrama

@@ -294,11 +294,11 @@ struct SecondHandle {
 };
 
 void OpenSecondHandle(QIODevice& device, TIFF* tiff, const Plan& plan, QSize stored,
-                      const TiffThreading& threading, SecondHandle& second) {
-  if (!threading.twoThreads || plan.road != Road::Scanlines) return;
+                      const DecodeOptions& options, SecondHandle& second) {
+  if (options.threads < 2 || plan.road != Road::Scanlines) return;
   second.source = TiffSource::Of(device);
   if (!second.source) return;
-  second.bands = TiffBandsFor(tiff, threading.leastBandBytes,
+  second.bands = TiffBandsFor(tiff, options.tiffLeastBandBytes,
                               static_cast<std::uint64_t>(stored.width()) * kChannels);
   if (!second.bands) return;
   try {
@@ -332,23 +332,18 @@ void Read(TIFF* tiff, const Plan& plan, QSize stored, RowScaler& scaler,
 
 }  // namespace
 
-std::optional<DecodedPicture> DecodeTiff(QIODevice& file, const DecodeSizeFor& decodeSizeFor) {
-  return DecodeTiffWith(file, decodeSizeFor, TiffThreading{});
-}
-
-std::optional<DecodedPicture> DecodeTiffWith(QIODevice& file, const DecodeSizeFor& decodeSizeFor,
-                                             const TiffThreading& threading) {
+std::optional<DecodedPicture> DecodeTiff(QIODevice& file, const DecodeRequest& request) {
   const TiffFile tiffFile(file);
   TIFF* tiff = tiffFile.Handle();
   const QSize stored = StoredSize(tiff);
   const Plan plan = PlanFor(tiff, stored);
   SecondHandle second;
-  OpenSecondHandle(file, tiff, plan, stored, threading, second);
-  QImage pixels = RecycledPicture(decodeSizeFor(stored));
+  OpenSecondHandle(file, tiff, plan, stored, request.options, second);
+  QImage pixels = RecycledPicture(request.sizeFor(stored));
   RowScaler scaler(stored, pixels);
   Read(tiff, plan, stored, scaler, second);
-  if (threading.threadsUsed != nullptr) *threading.threadsUsed = second.file ? 2 : 1;
-  return DecodedPicture{stored, std::move(pixels)};
+  return DecodedPicture{
+      .stored = stored, .pixels = std::move(pixels), .report = {.threads = second.file ? 2 : 1}};
 }
 
 }  // namespace vistrama

@@ -205,8 +205,7 @@ std::optional<DecodedPicture> Decoded(const QByteArray& bytes, QSize drawn,
   QBuffer file;
   file.setData(bytes);
   file.open(QIODevice::ReadOnly);
-  return DecodePngWith(
-      file, [drawn](QSize stored) { return drawn.boundedTo(stored); }, inflation);
+  return DecodePng(file, testing::DrawnAt(drawn, {.pngInflation = inflation}));
 }
 
 class PngInflationTest : public ::testing::TestWithParam<PngKind> {};
@@ -219,11 +218,15 @@ TEST_P(PngInflationTest, GivesThePixelsOfLibpngAlone) {
   for (const QSize drawn : {kind.size, (kind.size * 2 / 3).expandedTo({1, 1})}) {
     const auto alone = Decoded(png, drawn, PngInflation::kLibpngAlone);
     ASSERT_TRUE(alone.has_value());
+    EXPECT_EQ(alone->report.pngInflation, PngInflation::kLibpngAlone);
     for (const PngInflation inflation : kApart) {
       SCOPED_TRACE(::testing::Message()
                    << NameOf(inflation) << " at " << drawn.width() << "x" << drawn.height());
       const auto apart = Decoded(png, drawn, inflation);
       ASSERT_TRUE(apart.has_value());
+      if (inflation != PngInflation::kFastest) {
+        EXPECT_EQ(apart->report.pngInflation, inflation) << "another way was taken";
+      }
       EXPECT_EQ(apart->stored, kind.size);
       EXPECT_TRUE(apart->pixels == alone->pixels);
     }
@@ -437,9 +440,9 @@ TEST(PngCarriedTest, RaisesTheReadersExceptionOnTheCallersThread) {
   for (const PngInflation inflation : kApart) {
     SCOPED_TRACE(NameOf(inflation));
     FailingDevice file(png, png.size() / 2);
-    EXPECT_THROW(DecodePngWith(
-                     file, [](QSize stored) { return stored; }, inflation),
-                 std::runtime_error);
+    EXPECT_THROW(
+        DecodePng(file, {[](QSize stored) { return stored; }, {.pngInflation = inflation}}),
+        std::runtime_error);
   }
 }
 
