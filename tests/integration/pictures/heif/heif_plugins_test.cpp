@@ -13,6 +13,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -261,8 +262,72 @@ TEST(HeifPluginFailureTest, FrameLargerThanItsContainerSaysIsRefused) {
   }
 }
 
+// A picture and the frames the show's decoders deliver for it: one for each tile of a
+// grid, and one for an alpha plane, which is an item of its own.
+struct ChoiceCase {
+  const char* name;
+  QByteArray (*file)();
+  std::int64_t frames;
+};
+
+const ChoiceCase kChoices[] = {
+    {"heic", [] { return Heic(Gradient(kOddSize)); }, 1},
+    {"heic_with_alpha", [] { return Heic(Gradient(kOddSize, QImage::Format_ARGB32)); }, 2},
+    {"avif", [] { return Avif(Gradient(kOddSize)); }, 1},
+    {"avif_grid_of_six_tiles",
+     [] {
+       return Avif(Gradient({384, 256}), {"--grid", "3x2"});
+     },
+     6},
+};
+
 // Large enough for each picture whole.
 const QSize kWhole(1000, 1000);
+
+// Each decode takes the show's decoders or libheif's built-in ones as its options say,
+// also for every tile of a grid, and reports the frames the show's delivered to it; the
+// pixels are the same either way and on one thread.
+TEST(HeifDecoderChoiceTest, TakesTheDecodersItsOptionsName) {
+  for (const ChoiceCase& c : kChoices) {
+    SCOPED_TRACE(c.name);
+    const QByteArray file = c.file();
+    ASSERT_FALSE(file.isEmpty());
+    const auto own = testing::DecodedFrom(DecodeHeif, file, kWhole);
+    const auto oneThread = testing::DecodedFrom(DecodeHeif, file, kWhole, {.threads = 1});
+    const auto builtIn = testing::DecodedFrom(DecodeHeif, file, kWhole, {.ownHeifDecoders = false});
+    ASSERT_TRUE(own.has_value());
+    ASSERT_TRUE(oneThread.has_value());
+    ASSERT_TRUE(builtIn.has_value());
+    EXPECT_EQ(own->report.ownHeifFrames, c.frames);
+    EXPECT_EQ(own->report.threads, 2);
+    EXPECT_EQ(oneThread->report.ownHeifFrames, c.frames);
+    EXPECT_EQ(oneThread->report.threads, 1);
+    EXPECT_EQ(builtIn->report.ownHeifFrames, 0);
+    EXPECT_TRUE(oneThread->pixels == own->pixels);
+    EXPECT_TRUE(builtIn->pixels == own->pixels);
+  }
+}
+
+// Decodes on two threads at once each count the frames delivered to them alone, whichever
+// threads libheif decodes the tiles of a grid on.
+TEST(HeifDecoderChoiceTest, CountsTheFramesOfEachDecodeApart) {
+  const QByteArray grid = kChoices[3].file();
+  const QByteArray single = kChoices[0].file();
+  const auto decodeRounds = [](const QByteArray& file, std::int64_t frames) {
+    int miscounted = 0;
+    for (int round = 0; round < 4; ++round) {
+      const auto decoded = testing::DecodedFrom(DecodeHeif, file, kWhole);
+      if (!decoded || decoded->report.ownHeifFrames != frames) ++miscounted;
+    }
+    return miscounted;
+  };
+  int gridMiscounted = 0;
+  std::thread other([&] { gridMiscounted = decodeRounds(grid, 6); });
+  const int singleMiscounted = decodeRounds(single, 1);
+  other.join();
+  EXPECT_EQ(gridMiscounted, 0);
+  EXPECT_EQ(singleMiscounted, 0);
+}
 
 // The show's decoders are lent to the context of one decode and never registered with
 // libheif for the whole process, so a context that is not lent them has only the

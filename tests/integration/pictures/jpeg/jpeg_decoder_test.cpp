@@ -133,9 +133,10 @@ Outcome OutcomeOf(Decode decode) {
   return outcome;
 }
 
-// Through a file, as the show reads pictures: split where the picture allows it.
-Outcome FromFile(const QByteArray& jpeg, QSize drawn) {
-  return OutcomeOf([&] { return testing::DecodedFrom(DecodeJpeg, jpeg, drawn); });
+// Through a file, as the show reads pictures: split where the picture allows it and the
+// options allow two threads.
+Outcome FromFile(const QByteArray& jpeg, QSize drawn, const DecodeOptions& options = {}) {
+  return OutcomeOf([&] { return testing::DecodedFrom(DecodeJpeg, jpeg, drawn, options); });
 }
 
 // Through a camera preview's buffer: split too; through a section of that buffer, a device
@@ -182,7 +183,8 @@ void PrintTo(const IdentityCase& c, std::ostream* out) {
 class JpegHalvesTest : public ::testing::TestWithParam<IdentityCase> {};
 
 // Decoded in two halves or on one thread, a picture comes out the same to the last bit
-// at every scale; pictures the split does not suit are decoded on one thread.
+// at every scale; pictures the split does not suit are decoded on one thread, and so is
+// every picture that is allowed one thread only.
 TEST_P(JpegHalvesTest, GivesThePixelsOfOneThread) {
   const IdentityCase& c = GetParam();
   const QByteArray jpeg = Compressed(Noise(c.size, 23), c.encoding);
@@ -190,13 +192,18 @@ TEST_P(JpegHalvesTest, GivesThePixelsOfOneThread) {
     SCOPED_TRACE(::testing::Message() << "drawn at " << drawn.width() << "x" << drawn.height());
     const Outcome split = c.fromMemory ? FromMemory(jpeg, drawn) : FromFile(jpeg, drawn);
     const Outcome alone = OnOneThread(jpeg, drawn);
+    const Outcome allowedOne = FromFile(jpeg, drawn, {.threads = 1});
     ASSERT_EQ(split.failure, 0);
     ASSERT_EQ(alone.failure, 0);
+    ASSERT_EQ(allowedOne.failure, 0);
     EXPECT_EQ(split.report.jpegInHalves, c.split);
     EXPECT_EQ(split.report.threads, c.split ? 2 : 1);
     EXPECT_FALSE(alone.report.jpegInHalves);
+    EXPECT_FALSE(allowedOne.report.jpegInHalves);
+    EXPECT_EQ(allowedOne.report.threads, 1);
     ASSERT_EQ(split.pixels.size(), drawn);
     EXPECT_TRUE(split.pixels == alone.pixels);
+    EXPECT_TRUE(allowedOne.pixels == alone.pixels);
   }
 }
 
