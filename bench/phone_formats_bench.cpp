@@ -42,8 +42,12 @@ void BM_LoadPicture(benchmark::State& state, const std::string& path) {
 }
 
 bool DecodeHeif(const QByteArray& bytes) {
-  RegisterHeifPlugins();
+  const OwnHeifDecoders own(2);
   heif_context* context = heif_context_alloc();
+  if (own.LendTo(*context).code != heif_error_Ok) {
+    heif_context_free(context);
+    return false;
+  }
   heif_context_set_max_decoding_threads(context, 2);
   bool decoded = false;
   heif_image_handle* handle = nullptr;

@@ -54,6 +54,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -453,10 +454,10 @@ void BM_JpegDecoder(benchmark::State& state, const char* name) {
   KeepLargeBlocks();
   QFile file(QString::fromStdString(PictureFile(name)));
   if (!file.open(QIODevice::ReadOnly)) state.SkipWithError("cannot open");
-  const auto drawn = [](QSize stored) { return stored.scaled(kScreen, Qt::KeepAspectRatio); };
-  const std::int64_t before = JpegPicturesDecodedInHalves();
-  benchmark::DoNotOptimize(DecodeJpeg(file, drawn));
-  state.counters["in_halves"] = static_cast<double>(JpegPicturesDecodedInHalves() - before);
+  const DecodeRequest drawn{
+      [](QSize stored) { return stored.scaled(kScreen, Qt::KeepAspectRatio); }};
+  const std::optional<DecodedPicture> first = DecodeJpeg(file, drawn);
+  state.counters["in_halves"] = first && first->report.jpegInHalves ? 1 : 0;
   const FaultCount faults;
   for (auto _ : state) benchmark::DoNotOptimize(DecodeJpeg(file, drawn));
   faults.Report(state);
@@ -490,8 +491,9 @@ void BM_PngFloor(benchmark::State& state, const char* name) {
 
 // The PNG decoder's step, without the loader around it: the picture decoded at the size
 // the show draws it at, its data inflated the given way (libpng alone is the single-thread
-// path). CPU time counts every thread of the process, so that it shows what the second
-// thread costs; the wall time what it gains.
+// path; the threads counter says whether the fastest way took the second thread). CPU
+// time counts every thread of the process, so that it shows what the second thread
+// costs; the wall time what it gains.
 void BM_PngDecode(benchmark::State& state, const char* name, PngInflation inflation) {
   EnsurePictures();
   KeepLargeBlocks();
@@ -500,12 +502,13 @@ void BM_PngDecode(benchmark::State& state, const char* name, PngInflation inflat
     state.SkipWithError("cannot open");
     return;
   }
-  const DecodeSizeFor drawn = [](QSize stored) {
-    return DrawnPictureSize(stored, ScreenOfPixels(kScreen));
-  };
-  benchmark::DoNotOptimize(DecodePngWith(file, drawn, inflation));
+  const DecodeRequest drawn{
+      [](QSize stored) { return DrawnPictureSize(stored, ScreenOfPixels(kScreen)); },
+      {.pngInflation = inflation}};
+  const std::optional<DecodedPicture> first = DecodePng(file, drawn);
+  state.counters["threads"] = first ? first->report.threads : 0;
   const FaultCount faults;
-  for (auto _ : state) benchmark::DoNotOptimize(DecodePngWith(file, drawn, inflation));
+  for (auto _ : state) benchmark::DoNotOptimize(DecodePng(file, drawn));
   faults.Report(state);
 }
 
@@ -608,9 +611,9 @@ void BM_TiffDecode(benchmark::State& state, const char* name, bool twoThreads) {
   EnsurePictures();
   KeepLargeBlocks();
   const ScreenTwips screen = ScreenOfPixels(kScreen);
-  const DecodeSizeFor sizeFor = [&](QSize stored) { return DrawnPictureSize(stored, screen); };
+  const DecodeRequest request{[&](QSize stored) { return DrawnPictureSize(stored, screen); },
+                              {.threads = twoThreads ? 2 : 1}};
   int threads = 0;
-  const TiffThreading threading{.twoThreads = twoThreads, .threadsUsed = &threads};
   const FaultCount faults;
   for (auto _ : state) {
     QFile file(QString::fromStdString(PictureFile(name)));
@@ -618,7 +621,9 @@ void BM_TiffDecode(benchmark::State& state, const char* name, bool twoThreads) {
       state.SkipWithError("cannot open");
       break;
     }
-    benchmark::DoNotOptimize(DecodeTiffWith(file, sizeFor, threading));
+    const std::optional<DecodedPicture> decoded = DecodeTiff(file, request);
+    threads = decoded ? decoded->report.threads : 0;
+    benchmark::DoNotOptimize(decoded);
   }
   state.counters["threads"] = threads;
   faults.Report(state);

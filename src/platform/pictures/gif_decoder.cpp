@@ -183,12 +183,12 @@ void DrawFirstFrame(GifFileType* gif, QSize stored, int transparent, RowScaler& 
 
 }  // namespace
 
-std::optional<DecodedPicture> DecodeGif(QIODevice& file, const DecodeSizeFor& decodeSizeFor) {
+std::optional<DecodedPicture> DecodeGif(QIODevice& file, const DecodeRequest& request) {
   const Gif gif = Opened(file);
   const int transparent = ReadToFirstImage(gif.get());
   const QSize stored = StoredSize(gif.get());
   RequireWithinLimits(gif.get(), stored);
-  QImage pixels = RecycledPicture(decodeSizeFor(stored));
+  QImage pixels = RecycledPicture(request.sizeFor(stored));
   RowScaler scaler(stored, pixels);
   DrawFirstFrame(gif.get(), stored, transparent, scaler);
   return DecodedPicture{stored, std::move(pixels)};

@@ -12,6 +12,6 @@ namespace vistrama {
 // and the frame's transparent pixels are black; an interlaced frame's rows are put in
 // order. Raises Invalid picture for a file that is damaged, cut short, has no image, spends
 // too many blocks before its first image, or is over the limits; never leaves a GIF to Qt.
-std::optional<DecodedPicture> DecodeGif(QIODevice& file, const DecodeSizeFor& decodeSizeFor);
+std::optional<DecodedPicture> DecodeGif(QIODevice& file, const DecodeRequest& request);
 
 }  // namespace vistrama

@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QImage>
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <map>
@@ -89,7 +90,7 @@ struct RunnerDeleter {
   void operator()(void* runner) const { JxlThreadParallelRunnerDestroy(runner); }
 };
 
-// Rows arrive in pieces, from two threads, a group of the picture at a time, in no set
+// Rows arrive in pieces, from libjxl's threads, a group of the picture at a time, in no set
 // order. They are gathered in bands of rows and handed to the scaler band by band, top
 // to bottom, as each band is complete; only the bands still being filled are held.
 class Bands {
@@ -205,18 +206,22 @@ void Require(bool ok) {
 
 }  // namespace
 
-std::optional<DecodedPicture> DecodeJxl(QIODevice& file, const DecodeSizeFor& decodeSizeFor) {
+std::optional<DecodedPicture> DecodeJxl(QIODevice& file, const DecodeRequest& request) {
   const QByteArray whole = WholeFile(file, kMostWholePictureBytes);
   BoundedMemory memory(kMostWholePictureBytes - whole.size());
   const std::unique_ptr<JxlDecoder, DecoderDeleter> decoder(JxlDecoderCreate(memory.manager()));
+  // Without threads of its own, libjxl decodes on the loading thread.
+  const std::size_t threads = request.options.threads > 1 ? 2 : 1;
   const std::unique_ptr<void, RunnerDeleter> runner(
-      JxlThreadParallelRunnerCreate(memory.manager(), 2));
-  Require(decoder != nullptr && runner != nullptr);
+      threads > 1 ? JxlThreadParallelRunnerCreate(memory.manager(), threads) : nullptr);
+  Require(decoder != nullptr && (runner != nullptr || threads == 1));
   JxlDecoder* const jxl = decoder.get();
   Require(JxlDecoderSubscribeEvents(jxl, JXL_DEC_BASIC_INFO | JXL_DEC_FULL_IMAGE) ==
           JXL_DEC_SUCCESS);
-  Require(JxlDecoderSetParallelRunner(jxl, JxlThreadParallelRunner, runner.get()) ==
-          JXL_DEC_SUCCESS);
+  if (runner != nullptr) {
+    Require(JxlDecoderSetParallelRunner(jxl, JxlThreadParallelRunner, runner.get()) ==
+            JXL_DEC_SUCCESS);
+  }
   // The turn is made on the picture once it is small: libjxl would turn it at full size.
   Require(JxlDecoderSetKeepOrientation(jxl, JXL_TRUE) == JXL_DEC_SUCCESS);
   Require(JxlDecoderSetInput(jxl, reinterpret_cast<const std::uint8_t*>(whole.constData()),
@@ -242,7 +247,7 @@ std::optional<DecodedPicture> DecodeJxl(QIODevice& file, const DecodeSizeFor& de
       stored = QSize(static_cast<int>(info.xsize), static_cast<int>(info.ysize));
       transformation = TransformationOf(info.orientation);
       const bool turned = IsTurned(transformation);
-      pixels = RecycledPicture(Turned(decodeSizeFor(Turned(stored, turned)), turned));
+      pixels = RecycledPicture(Turned(request.sizeFor(Turned(stored, turned)), turned));
       scaler = std::make_unique<RowScaler>(stored, pixels);
       bands = std::make_unique<Bands>(stored, *scaler, memory);
     } else if (status == JXL_DEC_NEED_IMAGE_OUT_BUFFER) {
@@ -256,7 +261,9 @@ std::optional<DecodedPicture> DecodeJxl(QIODevice& file, const DecodeSizeFor& de
   }
   Require(bands->Complete());
   const bool turned = IsTurned(transformation);
-  return DecodedPicture{Turned(stored, turned), Upright(std::move(pixels), transformation)};
+  return DecodedPicture{.stored = Turned(stored, turned),
+                        .pixels = Upright(std::move(pixels), transformation),
+                        .report = {.threads = static_cast<int>(threads)}};
 }
 
 }  // namespace vistrama

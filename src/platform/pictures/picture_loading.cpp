@@ -49,16 +49,21 @@ LoadedPicture Finish(QImage stored, QSize natural, QImageIOHandler::Transformati
 // A decoder of the show's own gives the orientation it read with the stored picture: it
 // asks for the stored size of the drawn picture as if upright, swapping the sides itself
 // where it knows the picture stands on its side.
-LoadedPicture DecodeOwn(QIODevice& file, PictureDecoder decode, const DrawnSizeRule& drawnSize) {
-  const DecodeSizeFor decodeSizeFor = [&drawnSize](QSize stored) {
-    RequirePlausibleSize(stored);
-    return StoredDecodeSize(stored, false, drawnSize).boundedTo(stored);
-  };
-  std::optional<DecodedPicture> decoded = decode(file, decodeSizeFor);
+LoadedPicture DecodeOwn(QIODevice& file, PictureDecoder decode, const DrawnSizeRule& drawnSize,
+                        const DecodeOptions& options) {
+  const DecodeRequest request{[&drawnSize](QSize stored) {
+                                RequirePlausibleSize(stored);
+                                return StoredDecodeSize(stored, false, drawnSize).boundedTo(stored);
+                              },
+                              options};
+  std::optional<DecodedPicture> decoded = decode(file, request);
   if (!decoded) RaiseInvalidPicture();
   const QImageIOHandler::Transformations transformation = TransformationOf(decoded->orientation);
-  return Finish(std::move(decoded->pixels), Turned(decoded->stored, IsTurned(transformation)),
-                transformation, drawnSize);
+  LoadedPicture loaded =
+      Finish(std::move(decoded->pixels), Turned(decoded->stored, IsTurned(transformation)),
+             transformation, drawnSize);
+  loaded.report = decoded->report;
+  return loaded;
 }
 
 // Qt's reader of the named format, under Qt's own allocation limit; the orientation comes
@@ -79,7 +84,8 @@ LoadedPicture DecodeWithQt(QIODevice& file, std::string_view format,
 
 }  // namespace
 
-LoadedPicture LoadPictureFile(const std::string& hostPath, const DrawnSizeRule& drawnSize) {
+LoadedPicture LoadPictureFile(const std::string& hostPath, const DrawnSizeRule& drawnSize,
+                              const DecodeOptions& options) {
   const std::unique_ptr<QFile> file = OpenPictureFile(hostPath);
   if (file->size() == 0) RaiseInvalidPicture();
   // Content of no format in the list is no picture, however lax one of Qt's readers might
@@ -89,7 +95,7 @@ LoadedPicture LoadPictureFile(const std::string& hostPath, const DrawnSizeRule& 
       PictureFormatOf(std::string_view(head.constData(), static_cast<std::size_t>(head.size())));
   if (format == nullptr) RaiseInvalidPicture();
   if (const FormatDecoder* decoder = DecoderOf(*format)) {
-    return DecodeOwn(*file, decoder->decode, drawnSize);
+    return DecodeOwn(*file, decoder->decode, drawnSize, options);
   }
   return DecodeWithQt(*file, format->name, drawnSize);
 }

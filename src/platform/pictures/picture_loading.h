@@ -5,16 +5,19 @@
 #include <functional>
 #include <string>
 
+#include "platform/pictures/picture_decoder.h"
+
 namespace vistrama {
 
 // The size in device pixels at which a picture of `natural` (upright) size is drawn.
 using DrawnSizeRule = std::function<QSize(QSize natural)>;
 
 // A picture as the show draws it: its natural (upright) size, and its pixels, upright and
-// already at the drawn size.
+// already at the drawn size; and what its decoder did (nothing for Qt's readers).
 struct LoadedPicture {
   QSize natural;
   QImage pixels;
+  DecodeReport report = {};
 };
 
 // Loads the picture in the file at `hostPath`, a regular file, by the format that its
@@ -24,6 +27,7 @@ struct LoadedPicture {
 // not found, Path not found, Permission denied or Path/File access error for a file that
 // cannot be opened, and Invalid picture for one that holds no picture that can be read,
 // is cut short, or would need more memory than a picture may take.
-LoadedPicture LoadPictureFile(const std::string& hostPath, const DrawnSizeRule& drawnSize);
+LoadedPicture LoadPictureFile(const std::string& hostPath, const DrawnSizeRule& drawnSize,
+                              const DecodeOptions& options = {});
 
 }  // namespace vistrama

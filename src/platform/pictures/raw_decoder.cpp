@@ -48,12 +48,16 @@ int OrientationOf(const Exiv2::ExifData& exif) {
 // decoded at the size that its upright form is drawn at.
 DecodedPicture UprightFrom(PictureDecoder decode, QIODevice& source,
                            QImageIOHandler::Transformations transformation,
-                           const DecodeSizeFor& decodeSizeFor) {
+                           const DecodeRequest& request) {
   const bool turned = IsTurned(transformation);
-  std::optional<DecodedPicture> decoded = decode(
-      source, [&](QSize stored) { return Turned(decodeSizeFor(Turned(stored, turned)), turned); });
+  const DecodeRequest inner{
+      [&](QSize stored) { return Turned(request.sizeFor(Turned(stored, turned)), turned); },
+      request.options};
+  std::optional<DecodedPicture> decoded = decode(source, inner);
   if (!decoded) Raise(FailureNumber::InvalidPicture);
-  return {Turned(decoded->stored, turned), Upright(std::move(decoded->pixels), transformation)};
+  return {.stored = Turned(decoded->stored, turned),
+          .pixels = Upright(std::move(decoded->pixels), transformation),
+          .report = decoded->report};
 }
 
 struct Preview {
@@ -89,7 +93,7 @@ Preview PreviewOf(QFile& file) {
 
 }  // namespace
 
-std::optional<DecodedPicture> DecodeCameraRaw(QIODevice& file, const DecodeSizeFor& decodeSizeFor) {
+std::optional<DecodedPicture> DecodeCameraRaw(QIODevice& file, const DecodeRequest& request) {
   auto* const opened = qobject_cast<QFile*>(&file);
   if (opened == nullptr || opened->handle() < 0 || file.size() > kMostFileBytes) {
     Raise(FailureNumber::InvalidPicture);
@@ -101,16 +105,17 @@ std::optional<DecodedPicture> DecodeCameraRaw(QIODevice& file, const DecodeSizeF
       Raise(FailureNumber::InvalidPicture);
     // The TIFF decoder reads the orientation tag itself, the very value Exiv2 gave, and
     // asks for the size of the turned picture.
-    std::optional<DecodedPicture> decoded = DecodeTiff(file, decodeSizeFor);
+    std::optional<DecodedPicture> decoded = DecodeTiff(file, request);
     if (!decoded) Raise(FailureNumber::InvalidPicture);
     const QImageIOHandler::Transformations turn = TransformationOf(decoded->orientation);
-    return DecodedPicture{Turned(decoded->stored, IsTurned(turn)),
-                          Upright(std::move(decoded->pixels), turn)};
+    return DecodedPicture{.stored = Turned(decoded->stored, IsTurned(turn)),
+                          .pixels = Upright(std::move(decoded->pixels), turn),
+                          .report = decoded->report};
   }
   QBuffer jpeg;
   jpeg.setData(preview.jpeg);
   jpeg.open(QIODevice::ReadOnly);
-  return UprightFrom(DecodeJpeg, jpeg, transformation, decodeSizeFor);
+  return UprightFrom(DecodeJpeg, jpeg, transformation, request);
 }
 
 }  // namespace vistrama

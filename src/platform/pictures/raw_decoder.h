@@ -14,6 +14,6 @@ namespace vistrama {
 // the TIFF decoder. The file's size and the preview's are bounded before Exiv2 reads
 // them. Raises Invalid picture for a file that is damaged, over those bounds, or holds
 // nothing to show.
-std::optional<DecodedPicture> DecodeCameraRaw(QIODevice& file, const DecodeSizeFor& decodeSizeFor);
+std::optional<DecodedPicture> DecodeCameraRaw(QIODevice& file, const DecodeRequest& request);
 
 }  // namespace vistrama

@@ -84,12 +84,18 @@ void MakeOpaque(QImage& pixels, QRect area) {
   }
 }
 
+// The threads libwebp may use: lossy pictures filter and write their rows on a second
+// thread.
+int ThreadsFor(const DecodeOptions& options) {
+  return options.threads > 1 ? 2 : 1;
+}
+
 // Decodes one picture's bitstream scaled to `area` of `pixels`, composed over black.
-void DecodeInto(Bytes bytes, const WebPBitstreamFeatures& features, QImage& pixels, QRect area) {
+void DecodeInto(Bytes bytes, const WebPBitstreamFeatures& features, int threads, QImage& pixels,
+                QRect area) {
   WebPDecoderConfig config;
   if (WebPInitDecoderConfig(&config) == 0) Raise(FailureNumber::InvalidPicture);
-  // Lossy pictures filter and write their rows on a second thread.
-  config.options.use_threads = 1;
+  config.options.use_threads = threads > 1 ? 1 : 0;
   if (area.size() != QSize(features.width, features.height)) {
     config.options.use_scaling = 1;
     config.options.scaled_width = area.width();
@@ -109,13 +115,14 @@ void DecodeInto(Bytes bytes, const WebPBitstreamFeatures& features, QImage& pixe
   if (alpha) MakeOpaque(pixels, area);
 }
 
-DecodedPicture DecodeStill(Bytes bytes, const DecodeSizeFor& decodeSizeFor) {
+DecodedPicture DecodeStill(Bytes bytes, const DecodeRequest& request) {
   const WebPBitstreamFeatures features = FeaturesOf(bytes);
   RequireWithinLimits(features, static_cast<std::int64_t>(bytes.size));
   const QSize stored(features.width, features.height);
-  QImage pixels = RecycledPicture(decodeSizeFor(stored));
-  DecodeInto(bytes, features, pixels, pixels.rect());
-  return {stored, std::move(pixels)};
+  QImage pixels = RecycledPicture(request.sizeFor(stored));
+  const int threads = ThreadsFor(request.options);
+  DecodeInto(bytes, features, threads, pixels, pixels.rect());
+  return {.stored = stored, .pixels = std::move(pixels), .report = {.threads = threads}};
 }
 
 struct DemuxDeleter {
@@ -145,7 +152,7 @@ QRect ScaledFrame(const WebPIterator& frame, QSize canvas, QSize picture) {
 
 // The first frame on a canvas that starts out transparent, composed over black; only the
 // frame itself is decoded, straight to its place in the scaled picture.
-DecodedPicture DecodeFirstFrame(Bytes bytes, const DecodeSizeFor& decodeSizeFor) {
+DecodedPicture DecodeFirstFrame(Bytes bytes, const DecodeRequest& request) {
   const WebPData data{bytes.data, bytes.size};
   const std::unique_ptr<WebPDemuxer, DemuxDeleter> demuxer(WebPDemux(&data));
   if (demuxer == nullptr) Raise(FailureNumber::InvalidPicture);
@@ -164,11 +171,12 @@ DecodedPicture DecodeFirstFrame(Bytes bytes, const DecodeSizeFor& decodeSizeFor)
   if (features.width != first.iterator.width || features.height != first.iterator.height) {
     Raise(FailureNumber::InvalidPicture);
   }
-  QImage pixels = RecycledPicture(decodeSizeFor(canvas));
+  QImage pixels = RecycledPicture(request.sizeFor(canvas));
   const QRect area = ScaledFrame(first.iterator, canvas, pixels.size());
   if (area != pixels.rect()) pixels.fill(Qt::black);
-  if (!area.isEmpty()) DecodeInto(frame, features, pixels, area);
-  return {canvas, std::move(pixels)};
+  const int threads = ThreadsFor(request.options);
+  if (!area.isEmpty()) DecodeInto(frame, features, threads, pixels, area);
+  return {.stored = canvas, .pixels = std::move(pixels), .report = {.threads = threads}};
 }
 
 // The orientation of the file's Exif chunk, else 1; of that chunk only the part that
@@ -187,17 +195,16 @@ int OrientationOf(Bytes bytes) {
 
 }  // namespace
 
-std::optional<DecodedPicture> DecodeWebp(QIODevice& file, const DecodeSizeFor& decodeSizeFor) {
+std::optional<DecodedPicture> DecodeWebp(QIODevice& file, const DecodeRequest& request) {
   const QByteArray whole = WholeFile(file);
   const Bytes bytes = BytesOf(whole);
   const int orientation = OrientationOf(bytes);
   const bool turned = IsTurned(TransformationOf(orientation));
-  const DecodeSizeFor storedSizeFor = [&](QSize stored) {
-    return Turned(decodeSizeFor(Turned(stored, turned)), turned);
-  };
-  DecodedPicture decoded = FeaturesOf(bytes).has_animation != 0
-                               ? DecodeFirstFrame(bytes, storedSizeFor)
-                               : DecodeStill(bytes, storedSizeFor);
+  const DecodeRequest stored{
+      [&](QSize size) { return Turned(request.sizeFor(Turned(size, turned)), turned); },
+      request.options};
+  DecodedPicture decoded = FeaturesOf(bytes).has_animation != 0 ? DecodeFirstFrame(bytes, stored)
+                                                                : DecodeStill(bytes, stored);
   decoded.orientation = orientation;
   return decoded;
 }

@@ -13,6 +13,6 @@ namespace vistrama {
 // decodes from memory); it counts against the decoder's working memory together with
 // what libwebp keeps for the kind of picture. Raises Invalid picture for a file that is
 // damaged, cut short or over the limits; never leaves a WebP to Qt.
-std::optional<DecodedPicture> DecodeWebp(QIODevice& file, const DecodeSizeFor& decodeSizeFor);
+std::optional<DecodedPicture> DecodeWebp(QIODevice& file, const DecodeRequest& request);
 
 }  // namespace vistrama

@@ -101,16 +101,22 @@ inline QByteArray FirstTwoThirds(const QByteArray& bytes) {
   return bytes.left(bytes.size() * 2 / 3);
 }
 
+// What a decoder is asked for a picture drawn at `drawn`: that size, never beyond the
+// stored size.
+inline DecodeRequest DrawnAt(QSize drawn, const DecodeOptions& options = {}) {
+  return {[drawn](QSize stored) { return drawn.boundedTo(stored); }, options};
+}
+
 // Decodes `bytes`, written to a file, to `drawn` (never beyond the stored size).
 inline std::optional<DecodedPicture> DecodedFrom(PictureDecoder decode, const QByteArray& bytes,
-                                                 QSize drawn) {
+                                                 QSize drawn, const DecodeOptions& options = {}) {
   QTemporaryFile file;
   EXPECT_TRUE(file.open());
   file.write(bytes);
   file.flush();
   QFile reading(file.fileName());
   EXPECT_TRUE(reading.open(QIODevice::ReadOnly));
-  return decode(reading, [drawn](QSize stored) { return drawn.boundedTo(stored); });
+  return decode(reading, DrawnAt(drawn, options));
 }
 
 // A number from /proc/self/status, in kB.
@@ -183,7 +189,7 @@ inline ChildDecode DecodedInChild(PictureDecoder decode, const QByteArray& bytes
   return InChild([&] {
     QFile reading(path);
     reading.open(QIODevice::ReadOnly);
-    const auto picture = decode(reading, [drawn](QSize stored) { return drawn.boundedTo(stored); });
+    const auto picture = decode(reading, DrawnAt(drawn));
     return picture ? picture->pixels.size() : QSize();
   });
 }
@@ -210,9 +216,10 @@ inline void PrintTo(const FileCase& c, std::ostream* out) {
 }
 
 // The decoder refuses the file as Invalid picture.
-inline void ExpectInvalidPicture(PictureDecoder decode, const QByteArray& file) {
+inline void ExpectInvalidPicture(PictureDecoder decode, const QByteArray& file,
+                                 const DecodeOptions& options = {}) {
   EXPECT_EQ(FailureNumberOf([&] {
-              DecodedFrom(decode, file, {800, 600});
+              DecodedFrom(decode, file, {800, 600}, options);
             }),
             NumberOf(FailureNumber::InvalidPicture));
 }

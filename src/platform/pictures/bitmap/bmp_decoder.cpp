@@ -97,7 +97,7 @@ std::vector<std::uint8_t> RunLengthIndices(QIODevice& file, const DibLayout& lay
 
 }  // namespace
 
-std::optional<DecodedPicture> DecodeBmp(QIODevice& file, const DecodeSizeFor& decodeSizeFor) {
+std::optional<DecodedPicture> DecodeBmp(QIODevice& file, const DecodeRequest& request) {
   Require(file.seek(0));
   const QByteArray fileHeader = file.read(kFileHeaderBytes);
   Require(fileHeader.size() == kFileHeaderBytes && fileHeader.startsWith("BM"));
@@ -113,7 +113,7 @@ std::optional<DecodedPicture> DecodeBmp(QIODevice& file, const DecodeSizeFor& de
     indices = RunLengthIndices(file, layout);
   }
 
-  QImage pixels = RecycledPicture(decodeSizeFor(stored));
+  QImage pixels = RecycledPicture(request.sizeFor(stored));
   PictureRows rows(stored, pixels);
   std::vector<std::uint8_t> storedRow(runLength ? 0 : static_cast<size_t>(layout.rowBytes));
   for (int y = 0; y < high; ++y) {

@@ -11,6 +11,6 @@ namespace vistrama {
 // and 32 bits with or without their own channel masks, stored bottom-up or top-down.
 // Rows are read one at a time and averaged down as they come; a file that ends before
 // its last row is refused, whatever its header claims.
-std::optional<DecodedPicture> DecodeBmp(QIODevice& file, const DecodeSizeFor& decodeSizeFor);
+std::optional<DecodedPicture> DecodeBmp(QIODevice& file, const DecodeRequest& request);
 
 }  // namespace vistrama

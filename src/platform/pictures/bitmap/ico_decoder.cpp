@@ -96,16 +96,16 @@ DecodedPicture DecodeBitmap(QIODevice& entry, const DecodeSizeFor& decodeSizeFor
 
 }  // namespace
 
-std::optional<DecodedPicture> DecodeIco(QIODevice& file, const DecodeSizeFor& decodeSizeFor) {
+std::optional<DecodedPicture> DecodeIco(QIODevice& file, const DecodeRequest& request) {
   Require(file.seek(0));
   const Entry largest = LargestEntry(file);
   FileSection entry(file, largest.start, largest.size);
   if (entry.peek(8) == QByteArray("\x89PNG\r\n\x1A\n", 8)) {
-    std::optional<DecodedPicture> decoded = DecodePng(entry, decodeSizeFor);
+    std::optional<DecodedPicture> decoded = DecodePng(entry, request);
     Require(decoded.has_value());
     return decoded;
   }
-  return DecodeBitmap(entry, decodeSizeFor);
+  return DecodeBitmap(entry, request.sizeFor);
 }
 
 }  // namespace vistrama

@@ -11,6 +11,6 @@ namespace vistrama {
 // inside is read with its transparency mask. Either is held to the same limits as a file
 // of its own, and one that the icon's directory places past the end of the file is cut
 // short.
-std::optional<DecodedPicture> DecodeIco(QIODevice& file, const DecodeSizeFor& decodeSizeFor);
+std::optional<DecodedPicture> DecodeIco(QIODevice& file, const DecodeRequest& request);
 
 }  // namespace vistrama

@@ -10,12 +10,9 @@
 
 #include "platform/pictures/heif/heif_limits.h"
 #include "platform/pictures/heif/heif_plugin_image.h"
-#include "platform/pictures/heif/heif_plugin_state.h"
 
 namespace vistrama {
 namespace {
-
-constexpr int kThreads = 2;
 
 struct ContextDeleter {
   void operator()(Dav1dContext* context) const { dav1d_close(&context); }
@@ -75,9 +72,7 @@ heif_error Converted(const Dav1dPicture& picture, heif_image** out) {
     colour = CodecColour{picture.seq_hdr->pri, picture.seq_hdr->trc, picture.seq_hdr->mtrx,
                          picture.seq_hdr->color_range != 0};
   }
-  const heif_error error = CopiedPlanarImage(chroma, planes, colour, out);
-  if (error.code == heif_error_Ok) CountOwnHeifPluginFrame();
-  return error;
+  return CopiedPlanarImage(chroma, planes, colour, out);
 }
 
 // The first frame the stream yields: a HEIF item holds one.
@@ -111,7 +106,7 @@ heif_error DecodeImage(void* decoder, heif_image** out) {
   }
   Dav1dSettings settings;
   dav1d_default_settings(&settings);
-  settings.n_threads = kThreads;
+  settings.n_threads = av1.terms.threads;
   settings.max_frame_delay = 1;
   settings.frame_size_limit = static_cast<unsigned>(kMostCodecFramePixels);
   settings.all_layers = 0;
@@ -129,24 +124,23 @@ heif_error DecodeImage(void* decoder, heif_image** out) {
       0) {
     return Dav1dFailure();
   }
-  return FirstFrame(*context, held.data, out);
+  const heif_error decoded = FirstFrame(*context, held.data, out);
+  if (decoded.code == heif_error_Ok) av1.Delivered();
+  return decoded;
 }
 
 int SupportedFormat(heif_compression_format format) {
-  return format == heif_compression_AV1 ? OwnHeifPluginPriority() : 0;
+  return format == heif_compression_AV1 ? kOwnDecoderPriority : 0;
 }
 
 const char* PluginName() {
   return "Vistrama AV1 decoder (dav1d, two threads, one frame)";
 }
 
-const heif_decoder_plugin kPlugin =
-    OwnDecoderPlugin(PluginName, SupportedFormat, DecodeImage, "vistrama-dav1d");
-
 }  // namespace
 
-const heif_decoder_plugin& Av1DecoderPlugin() {
-  return kPlugin;
+heif_decoder_plugin Av1DecoderPlugin(heif_error (*make)(void**)) {
+  return OwnDecoderPlugin(PluginName, SupportedFormat, make, DecodeImage, "vistrama-dav1d");
 }
 
 }  // namespace vistrama

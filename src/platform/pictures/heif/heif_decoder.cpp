@@ -4,8 +4,10 @@
 
 #include <QByteArray>
 #include <QImage>
+#include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "platform/picture_limits.h"
@@ -30,6 +32,9 @@ constexpr int kLongestSide = 16384;
 // The file is held three times while its picture decodes: whole, in libheif's copy of the
 // item's stream, and in the codec's own copy of what libheif hands it.
 constexpr std::int64_t kFileCopies = 3;
+
+// The threads libheif may decode the tiles of a grid on, and each codec its item on.
+constexpr int kThreads = 2;
 
 constexpr int kChannels = 4;
 constexpr int kOpaqueChannels = 3;
@@ -112,14 +117,19 @@ std::unique_ptr<heif_image, ImageDeleter> DecodedUpright(heif_image_handle& hand
 
 }  // namespace
 
-std::optional<DecodedPicture> DecodeHeif(QIODevice& file, const DecodeSizeFor& decodeSizeFor) {
-  RegisterHeifPlugins();
+std::optional<DecodedPicture> DecodeHeif(QIODevice& file, const DecodeRequest& request) {
   const QByteArray whole = WholeFile(file, kMostDecoderBytes);
   RequireFewItems(whole);
+  const int threads = std::clamp(request.options.threads, 1, kThreads);
+  // Declared before the context, which is to be freed first.
+  std::optional<OwnHeifDecoders> own;
+  if (request.options.ownHeifDecoders) own.emplace(threads);
   const std::unique_ptr<heif_context, ContextDeleter> context(heif_context_alloc());
   if (context == nullptr) Raise(FailureNumber::OutOfMemory);
+  if (own) Require(own->LendTo(*context));
   heif_context_set_maximum_image_size_limit(context.get(), kLongestSide);
-  heif_context_set_max_decoding_threads(context.get(), 2);
+  // Without threads of its own, libheif decodes the tiles one by one on the calling thread.
+  heif_context_set_max_decoding_threads(context.get(), threads > 1 ? threads : 0);
   Require(heif_context_read_from_memory_without_copy(context.get(), whole.constData(),
                                                      static_cast<size_t>(whole.size()), nullptr));
   heif_image_handle* primary = nullptr;
@@ -138,7 +148,7 @@ std::optional<DecodedPicture> DecodeHeif(QIODevice& file, const DecodeSizeFor& d
       std::int64_t{upright.width()} * upright.height() > kMostPicturePixels) {
     Raise(FailureNumber::InvalidPicture);
   }
-  QImage pixels = RecycledPicture(decodeSizeFor(upright));
+  QImage pixels = RecycledPicture(request.sizeFor(upright));
   RowScaler scaler(upright, pixels);
   std::vector<std::uint8_t> row(static_cast<size_t>(upright.width()) * kChannels);
   for (int y = 0; y < upright.height(); ++y) {
@@ -150,7 +160,9 @@ std::optional<DecodedPicture> DecodeHeif(QIODevice& file, const DecodeSizeFor& d
     }
     scaler.AddRow(row.data());
   }
-  return DecodedPicture{upright, std::move(pixels)};
+  return DecodedPicture{.stored = upright,
+                        .pixels = std::move(pixels),
+                        .report = {.threads = threads, .ownHeifFrames = own ? own->Frames() : 0}};
 }
 
 }  // namespace vistrama

@@ -12,8 +12,9 @@ namespace vistrama {
 // its stored size is the upright size. libheif decodes only at full size, so the number
 // of items (each tile of a grid is one), the size and everything libheif holds while it
 // decodes are checked before it starts; its rows are then averaged down to the drawn
-// size. Raises Invalid picture for a file that is damaged, cut short, over the limits, or
-// whose codec libheif lacks.
-std::optional<DecodedPicture> DecodeHeif(QIODevice& file, const DecodeSizeFor& decodeSizeFor);
+// size. HEVC and AV1 go to the show's own decoders (heif_plugins.h) unless the options
+// ask for libheif's built-in ones. Raises Invalid picture for a file that is damaged, cut
+// short, over the limits, or whose codec libheif lacks.
+std::optional<DecodedPicture> DecodeHeif(QIODevice& file, const DecodeRequest& request);
 
 }  // namespace vistrama

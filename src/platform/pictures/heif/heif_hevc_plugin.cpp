@@ -13,12 +13,10 @@
 #include "platform/pictures/heif/heif_hevc_sps.h"
 #include "platform/pictures/heif/heif_limits.h"
 #include "platform/pictures/heif/heif_plugin_image.h"
-#include "platform/pictures/heif/heif_plugin_state.h"
 
 namespace vistrama {
 namespace {
 
-constexpr int kWorkerThreads = 2;
 constexpr std::size_t kLengthBytes = 4;
 
 struct ContextDeleter {
@@ -129,9 +127,7 @@ heif_error Converted(const de265_image& picture, heif_image** out) {
                            de265_get_image_transfer_characteristics(&picture),
                            de265_get_image_matrix_coefficients(&picture),
                            de265_get_image_full_range_flag(&picture) != 0};
-  const heif_error error = CopiedPlanarImage(chroma, planes, colour, out);
-  if (error.code == heif_error_Ok) CountOwnHeifPluginFrame();
-  return error;
+  return CopiedPlanarImage(chroma, planes, colour, out);
 }
 
 heif_error StrictlyClean(de265_decoder_context* context) {
@@ -178,8 +174,8 @@ heif_error DecodeImage(void* decoder, heif_image** out) {
                        "no memory for libde265");
   }
   de265_set_image_allocation_functions(context.get(), &boundedAllocation, &refused);
-  // Without its threads libde265 still decodes, on the calling one.
-  de265_start_worker_threads(context.get(), kWorkerThreads);
+  // Without worker threads libde265 decodes on the calling one.
+  if (hevc.terms.threads > 1) de265_start_worker_threads(context.get(), hevc.terms.threads);
   const heif_error pushed = PushedUnits(context.get(), hevc.bytes);
   if (pushed.code != heif_error_Ok) return pushed;
   // libde265 holds its own copy of each unit.
@@ -190,24 +186,22 @@ heif_error DecodeImage(void* decoder, heif_image** out) {
     *out = nullptr;
     return kTooLarge;
   }
+  if (decoded.code == heif_error_Ok) hevc.Delivered();
   return decoded;
 }
 
 int SupportedFormat(heif_compression_format format) {
-  return format == heif_compression_HEVC ? OwnHeifPluginPriority() : 0;
+  return format == heif_compression_HEVC ? kOwnDecoderPriority : 0;
 }
 
 const char* PluginName() {
   return "Vistrama HEVC decoder (libde265, two threads)";
 }
 
-const heif_decoder_plugin kPlugin =
-    OwnDecoderPlugin(PluginName, SupportedFormat, DecodeImage, "vistrama-libde265");
-
 }  // namespace
 
-const heif_decoder_plugin& HevcDecoderPlugin() {
-  return kPlugin;
+heif_decoder_plugin HevcDecoderPlugin(heif_error (*make)(void**)) {
+  return OwnDecoderPlugin(PluginName, SupportedFormat, make, DecodeImage, "vistrama-libde265");
 }
 
 }  // namespace vistrama

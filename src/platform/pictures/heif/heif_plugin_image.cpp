@@ -41,12 +41,14 @@ heif_error HeifFailure(heif_error_code code, heif_suberror_code subcode, const c
   return heif_error{code, subcode, message};
 }
 
-heif_error NewCodedStream(void** decoder) {
-  *decoder = new (std::nothrow) CodedStream;
-  if (*decoder == nullptr) {
+heif_error NewCodedStream(void** decoder, const CodecTerms& terms) {
+  auto* const stream = new (std::nothrow) CodedStream;
+  *decoder = stream;
+  if (stream == nullptr) {
     return HeifFailure(heif_error_Memory_allocation_error, heif_suberror_Unspecified,
                        "no memory for a decoder");
   }
+  stream->terms = terms;
   return heif_error{heif_error_Ok, heif_suberror_Unspecified, "Success"};
 }
 
@@ -75,10 +77,11 @@ heif_error PushCodedData(void* decoder, const void* data, std::size_t size) {
 
 heif_decoder_plugin OwnDecoderPlugin(const char* (*name)(),
                                      int (*supports)(heif_compression_format),
+                                     heif_error (*make)(void**),
                                      heif_error (*decode)(void*, heif_image**), const char* id) {
   constexpr int kPluginInterface = 3;
   return heif_decoder_plugin{
-      kPluginInterface, name,          nullptr, nullptr,           supports, NewCodedStream,
+      kPluginInterface, name,          nullptr, nullptr,           supports, make,
       FreeCodedStream,  PushCodedData, decode,  SetStrictDecoding, id};
 }
 

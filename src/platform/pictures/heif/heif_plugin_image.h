@@ -3,6 +3,7 @@
 #include <libheif/heif.h>
 #include <libheif/heif_plugin.h>
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -29,23 +30,42 @@ struct CodecColour {
 // A libheif error whose message outlives it (libheif keeps the pointer).
 heif_error HeifFailure(heif_error_code code, heif_suberror_code subcode, const char* message);
 
+// The priority our decoders claim for their formats: libheif's built-in decoders claim
+// 100, and more for the one it prefers among several of a format, so that in a context
+// that has ours, ours take every item of their formats.
+constexpr int kOwnDecoderPriority = 1000;
+
+// What the decode that our decoders are lent to gives each of them: the threads a codec
+// may use, the calling one among them, and where the frames delivered to it are counted.
+struct CodecTerms {
+  int threads = 1;
+  std::atomic<std::int64_t>* frames = nullptr;
+};
+
 // What a decoder of ours holds between libheif's calls: its copy of the coded stream that
-// libheif pushes (libheif need not keep it), and whether strict decoding was asked for.
+// libheif pushes (libheif need not keep it), whether strict decoding was asked for, and
+// the terms of the decode it works for.
 struct CodedStream {
   std::vector<std::uint8_t> bytes;
   bool strict = false;
+  CodecTerms terms = {};
+
+  // A frame went back to libheif.
+  void Delivered() const { terms.frames->fetch_add(1, std::memory_order_relaxed); }
 };
 
 // The calls of libheif's decoder interface that our decoders share, over a CodedStream.
-heif_error NewCodedStream(void** decoder);
+heif_error NewCodedStream(void** decoder, const CodecTerms& terms);
 void FreeCodedStream(void* decoder);
 void SetStrictDecoding(void* decoder, int flag);
 heif_error PushCodedData(void* decoder, const void* data, std::size_t size);
 
 // One of our decoders as libheif's interface describes it: the shared calls above, with
-// the decoder's own name, format test, decoding and identifier.
+// the decoder's own name, format test, making (a NewCodedStream with the terms of one
+// decode), decoding and identifier.
 heif_decoder_plugin OwnDecoderPlugin(const char* (*name)(),
                                      int (*supports)(heif_compression_format),
+                                     heif_error (*make)(void**),
                                      heif_error (*decode)(void*, heif_image**), const char* id);
 
 // A new libheif picture holding copies of a codec's planes: one (luma) for

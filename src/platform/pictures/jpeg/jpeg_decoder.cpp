@@ -1,6 +1,6 @@
 #include "platform/pictures/jpeg/jpeg_decoder.h"
 
-#include <atomic>
+#include <cstdint>
 #include <optional>
 #include <utility>
 
@@ -16,8 +16,6 @@
 
 namespace vistrama {
 namespace {
-
-std::atomic<std::int64_t> decodedInHalves{0};
 
 // Decodes the upper rows here and the lower ones on a second thread, when the picture
 // has restart markers to split at. False, with the upper decoder wherever it stopped,
@@ -47,14 +45,12 @@ bool DecodedInHalves(QIODevice& file, std::int64_t headerEnd, JpegDecompressor& 
   JpegLowerHalf lower(*positioned, headerEnd, upper.Info().image_height, upper.Chosen(),
                       upper.Scaled(), *split, lowerSink);
   upper.ReadRows(sink, upperEnd);
-  if (!lower.Delivered() || upper.Warnings() != 0) return false;
-  decodedInHalves.fetch_add(1, std::memory_order_relaxed);
-  return true;
+  return lower.Delivered() && upper.Warnings() == 0;
 }
 
 }  // namespace
 
-std::optional<DecodedPicture> DecodeJpeg(QIODevice& file, const DecodeSizeFor& decodeSizeFor) {
+std::optional<DecodedPicture> DecodeJpeg(QIODevice& file, const DecodeRequest& request) {
   if (!file.seek(0)) Raise(FailureNumber::InvalidPicture);
   JpegFileSource source(file);
   JpegDecompressor decompressor(source.Manager());
@@ -62,22 +58,23 @@ std::optional<DecodedPicture> DecodeJpeg(QIODevice& file, const DecodeSizeFor& d
   const std::int64_t headerEnd = source.Position();
   const int orientation = decompressor.Orientation().value_or(1);
   const bool turned = IsTurned(TransformationOf(orientation));
-  const QSize size = Turned(decodeSizeFor(Turned(stored, turned)), turned);
+  const QSize size = Turned(request.sizeFor(Turned(stored, turned)), turned);
   decompressor.ScaleTowards(size);
   QImage pixels = RecycledPicture(size);
   RowScaler scaler(decompressor.Scaled(), pixels);
   const JpegRowSink sink{pixels.bits(), pixels.bytesPerLine(),
                          decompressor.Scaled() == pixels.size() ? nullptr : &scaler};
   decompressor.Start();
-  if (!DecodedInHalves(file, headerEnd, decompressor, sink, pixels)) {
+  const bool inHalves =
+      request.options.threads > 1 && DecodedInHalves(file, headerEnd, decompressor, sink, pixels);
+  if (!inHalves) {
     decompressor.ReadRows(sink, decompressor.Info().output_height);
     decompressor.Finish();
   }
-  return DecodedPicture{stored, std::move(pixels), orientation};
-}
-
-std::int64_t JpegPicturesDecodedInHalves() {
-  return decodedInHalves.load(std::memory_order_relaxed);
+  return DecodedPicture{.stored = stored,
+                        .pixels = std::move(pixels),
+                        .orientation = orientation,
+                        .report = {.threads = inHalves ? 2 : 1, .jpegInHalves = inHalves}};
 }
 
 }  // namespace vistrama

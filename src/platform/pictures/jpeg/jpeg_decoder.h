@@ -1,7 +1,5 @@
 #pragma once
 
-#include <cstdint>
-
 #include "platform/pictures/picture_decoder.h"
 
 namespace vistrama {
@@ -13,12 +11,8 @@ namespace vistrama {
 // averaged down as they come, or decoded straight into the picture when the scale gives
 // the size exactly. The size, the coefficient memory of a progressive picture and the
 // number of scans are checked as libjpeg reads them. A baseline picture of a megapixel
-// or more with restart markers is decoded in two halves on two threads, into the same
-// pixels that one thread gives.
-std::optional<DecodedPicture> DecodeJpeg(QIODevice& file, const DecodeSizeFor& decodeSizeFor);
-
-// How many pictures this process has decoded in two halves, so that a test or a bench
-// can tell that the split was taken.
-std::int64_t JpegPicturesDecodedInHalves();
+// or more with restart markers is decoded in two halves on two threads, where the options
+// allow two, into the same pixels that one thread gives.
+std::optional<DecodedPicture> DecodeJpeg(QIODevice& file, const DecodeRequest& request);
 
 }  // namespace vistrama

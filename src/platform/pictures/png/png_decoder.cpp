@@ -32,14 +32,16 @@ constexpr png_alloc_size_t kMostChunkBytes = png_alloc_size_t{8} << 20;
 
 // The compressed and the inflated picture data that may be held at once to inflate them
 // whole with libdeflate, which takes less CPU time than zlib: on a machine of one core
-// up to 96 MiB (a 4000 x 3000 photo with an alpha channel takes 76 MB); with more, only
-// as much as the ring would hold, since zlib on a second thread beside libpng ends sooner,
-// with a core free or not, and holds the ring alone.
+// (or for a picture given one thread) up to 96 MiB (a 4000 x 3000 photo with an alpha
+// channel takes 76 MB); with more, only as much as the ring would hold, since zlib on a
+// second thread beside libpng ends sooner, with a core free or not, and holds the ring
+// alone.
 constexpr std::uint64_t kMostWholeInflateBytes = std::uint64_t{96} << 20;
 constexpr std::uint64_t kMostWholeBesideRing = std::uint64_t{4} << 20;
 
-std::uint64_t MostWholeBytes() {
-  return std::thread::hardware_concurrency() > 1 ? kMostWholeBesideRing : kMostWholeInflateBytes;
+std::uint64_t MostWholeBytes(int threads) {
+  return std::thread::hardware_concurrency() > 1 && threads > 1 ? kMostWholeBesideRing
+                                                                : kMostWholeInflateBytes;
 }
 
 // libpng reports an error by calling this, which must not return: it jumps back to the
@@ -71,10 +73,11 @@ void ComposeOverBlack(png_bytep row, png_uint_32 width) {
 // The reader and what it reads from; destroyed whatever way decoding ends.
 class PngReader {
  public:
-  PngReader(QIODevice& file, PngInflation inflation)
+  PngReader(QIODevice& file, const DecodeOptions& options)
       : png_(png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, JumpBack, Silent)),
         info_(png_ == nullptr ? nullptr : png_create_info_struct(png_)),
-        inflation_(inflation) {
+        inflation_(options.pngInflation),
+        threads_(options.threads) {
     if (info_ == nullptr) {
       png_destroy_read_struct(&png_, nullptr, nullptr);
       throw std::bad_alloc();
@@ -125,9 +128,9 @@ class PngReader {
       const auto held = static_cast<std::uint64_t>(
           interlaced_ ? HeldRows(Stored()) * Stored().width() * kChannels : 0);
       const std::uint64_t most = kMostDecoderBytes - held;
-      stream_->Begin(
+      taken_ = stream_->Begin(
           inflation_, filtered_, rawRowBytes_ + 1,
-          inflation_ == PngInflation::kFastest ? std::min(MostWholeBytes(), most) : most);
+          inflation_ == PngInflation::kFastest ? std::min(MostWholeBytes(threads_), most) : most);
     }
     if (setjmp(png_jmpbuf(png_)) != 0) Failed();
     if (interlaced_) {
@@ -136,6 +139,9 @@ class PngReader {
       DecodeRows(pixels, scaler, rows.front());
     }
   }
+
+  // The way the picture data was inflated, once it is decoded.
+  PngInflation Taken() const { return taken_; }
 
   // The rows an interlaced picture keeps until its last pass: the even ones, since
   // the last of the seven passes brings every odd row whole and nothing else.
@@ -250,6 +256,8 @@ class PngReader {
   png_structp png_;
   png_infop info_;
   PngInflation inflation_;
+  int threads_;
+  PngInflation taken_ = PngInflation::kLibpngAlone;
   std::unique_ptr<PngFilteredStream> stream_;
   std::uint64_t filtered_ = 0;
   std::uint64_t rawRowBytes_ = 0;
@@ -282,24 +290,24 @@ std::vector<png_bytep> RowsFor(const PngReader& reader, QImage& pixels,
 
 }  // namespace
 
-std::optional<DecodedPicture> DecodePng(QIODevice& file, const DecodeSizeFor& decodeSizeFor) {
-  return DecodePngWith(file, decodeSizeFor, PngInflation::kFastest);
-}
-
-std::optional<DecodedPicture> DecodePngWith(QIODevice& file, const DecodeSizeFor& decodeSizeFor,
-                                            PngInflation inflation) {
+std::optional<DecodedPicture> DecodePng(QIODevice& file, const DecodeRequest& request) {
   if (!file.seek(0)) Raise(FailureNumber::InvalidPicture);
-  PngReader reader(file, inflation);
+  PngReader reader(file, request.options);
   const QSize stored = reader.ReadHeader();
   const int orientation = reader.Orientation();
   const bool turned = IsTurned(TransformationOf(orientation));
-  const QSize size = Turned(decodeSizeFor(Turned(stored, turned)), turned);
+  const QSize size = Turned(request.sizeFor(Turned(stored, turned)), turned);
   QImage pixels = RecycledPicture(size);
   RowScaler scaler(stored, pixels);
   std::unique_ptr<png_byte[]> held;
   std::vector<png_bytep> rows = RowsFor(reader, pixels, held);
   reader.Decode(pixels, scaler, rows);
-  return DecodedPicture{stored, std::move(pixels), orientation};
+  const PngInflation taken = reader.Taken();
+  return DecodedPicture{
+      .stored = stored,
+      .pixels = std::move(pixels),
+      .orientation = orientation,
+      .report = {.threads = taken == PngInflation::kRing ? 2 : 1, .pngInflation = taken}};
 }
 
 }  // namespace vistrama

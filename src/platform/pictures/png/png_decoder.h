@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QIODevice>
+#include <optional>
+
 #include "platform/pictures/picture_decoder.h"
-#include "platform/pictures/png/png_filtered_stream.h"
 
 namespace vistrama {
 
@@ -10,16 +12,9 @@ namespace vistrama {
 // are brought to 8-bit BGRX, composed over black where they are transparent, and
 // averaged down as they come, or written straight into the picture when it has the
 // stored size. An interlaced PNG comes whole only after its last pass, so it is gathered
-// at its stored size first, within the decoder's memory limit.
-std::optional<DecodedPicture> DecodePng(QIODevice& file, const DecodeSizeFor& decodeSizeFor);
-
-}  // namespace vistrama
-
-namespace vistrama {
-
-// The same with the picture data inflated a given way: by libpng alone, the single-thread
-// path, for the tests that compare pixels and for the benchmarks.
-std::optional<DecodedPicture> DecodePngWith(QIODevice& file, const DecodeSizeFor& decodeSizeFor,
-                                            PngInflation inflation);
+// at its stored size first, within the decoder's memory limit. The picture data is
+// inflated apart from libpng, whole or on a second thread, as DecodeOptions::pngInflation
+// says.
+std::optional<DecodedPicture> DecodePng(QIODevice& file, const DecodeRequest& request);
 
 }  // namespace vistrama

@@ -45,18 +45,18 @@ void PngFilteredStream::Read(png_structp png, png_bytep data, size_t length) {
   if (!filled) png_error(png, "damaged picture data");
 }
 
-void PngFilteredStream::Begin(PngInflation inflation, std::uint64_t filtered, std::size_t rowBytes,
-                              std::uint64_t mostWholeBytes) {
+PngInflation PngFilteredStream::Begin(PngInflation inflation, std::uint64_t filtered,
+                                      std::size_t rowBytes, std::uint64_t mostWholeBytes) {
   if (!idatSeen_ || source_ != nullptr) Raise(FailureNumber::InvalidPicture);
   filtered_ = filtered;
   if (inflation != PngInflation::kRing) {
     const qint64 start = file_.pos();
     source_ = InflatePngWhole(file_, firstLength_, filtered, mostWholeBytes);
-    if (source_ == nullptr && !file_.seek(start)) Raise(FailureNumber::InvalidPicture);
+    if (source_ != nullptr) return PngInflation::kWhole;
+    if (!file_.seek(start)) Raise(FailureNumber::InvalidPicture);
   }
-  if (source_ == nullptr) {
-    source_ = std::make_unique<PngInflateRing>(file_, firstLength_, filtered, rowBytes);
-  }
+  source_ = std::make_unique<PngInflateRing>(file_, firstLength_, filtered, rowBytes);
+  return PngInflation::kRing;
 }
 
 bool PngFilteredStream::Fill(std::uint8_t* out, std::size_t length) {

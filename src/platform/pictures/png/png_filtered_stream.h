@@ -9,19 +9,11 @@
 #include <memory>
 #include <span>
 
+#include "platform/pictures/picture_decoder.h"
 #include "platform/pictures/png/png_filtered_source.h"
 #include "platform/pictures/png/png_idat.h"
 
 namespace vistrama {
-
-// How the picture data of a PNG is inflated: the fastest way for its size, or one of
-// them for the benchmarks and for comparing their pixels.
-enum class PngInflation {
-  kFastest,
-  kLibpngAlone,
-  kRing,
-  kWhole,
-};
 
 // The bytes libpng reads in place of a PNG file, so that its picture data is inflated
 // apart from libpng, on another thread or all at once, while libpng still unfilters,
@@ -40,9 +32,9 @@ class PngFilteredStream {
   // Starts inflating once libpng has read the header and stopped at the first IDAT
   // chunk, and the header has passed the limits: `filtered` bytes of data in all, the
   // longest row `rowBytes`, the compressed and inflated data taking at most
-  // `mostWholeBytes` to be inflated at once.
-  void Begin(PngInflation inflation, std::uint64_t filtered, std::size_t rowBytes,
-             std::uint64_t mostWholeBytes);
+  // `mostWholeBytes` to be inflated at once. Gives the way taken: kWhole or kRing.
+  PngInflation Begin(PngInflation inflation, std::uint64_t filtered, std::size_t rowBytes,
+                     std::uint64_t mostWholeBytes);
 
   // What stopped the inflating thread, to be raised on the caller's.
   std::exception_ptr Carried() const { return carried_; }

@@ -440,12 +440,12 @@ void ReadPnmPixels(ByteStream& stream, const PnmLayout& layout, PictureRows& row
 
 }  // namespace
 
-std::optional<DecodedPicture> DecodePnm(QIODevice& file, const DecodeSizeFor& decodeSizeFor) {
+std::optional<DecodedPicture> DecodePnm(QIODevice& file, const DecodeRequest& request) {
   Require(file.seek(0));
   ByteStream stream(file);
   const PnmLayout layout = ReadPnmHeader(stream);
   Require(file.isSequential() || stream.Taken() + LeastPixelBytes(layout) <= file.size());
-  QImage pixels = RecycledPicture(decodeSizeFor(layout.size));
+  QImage pixels = RecycledPicture(request.sizeFor(layout.size));
   PictureRows rows(layout.size, pixels);
   ReadPnmPixels(stream, layout, rows);
   return DecodedPicture{layout.size, std::move(pixels)};

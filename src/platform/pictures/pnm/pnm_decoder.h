@@ -14,6 +14,6 @@ namespace vistrama {
 // black. Rows are read one at a time and averaged down as they come. A header longer than
 // 64 KiB, a number of more than nine digits, a sample above maxval and a file that ends
 // before its last row are refused.
-std::optional<DecodedPicture> DecodePnm(QIODevice& file, const DecodeSizeFor& decodeSizeFor);
+std::optional<DecodedPicture> DecodePnm(QIODevice& file, const DecodeRequest& request);
 
 }  // namespace vistrama

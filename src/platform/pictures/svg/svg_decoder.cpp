@@ -36,7 +36,7 @@ QSize NaturalSize(const QSvgRenderer& renderer) {
 
 }  // namespace
 
-std::optional<DecodedPicture> DecodeSvg(QIODevice& file, const DecodeSizeFor& decodeSizeFor) {
+std::optional<DecodedPicture> DecodeSvg(QIODevice& file, const DecodeRequest& request) {
   const std::optional<QByteArray> text = SvgText(WholeFile(file, kMostFileBytes), kMostTextBytes);
   if (!text || !IsTameMarkup(*text, kMostElements, kMostDepth)) {
     Raise(FailureNumber::InvalidPicture);
@@ -44,7 +44,7 @@ std::optional<DecodedPicture> DecodeSvg(QIODevice& file, const DecodeSizeFor& de
   QSvgRenderer renderer;
   if (!renderer.load(*text) || !renderer.isValid()) Raise(FailureNumber::InvalidPicture);
   const QSize natural = NaturalSize(renderer);
-  QImage pixels = RecycledPicture(decodeSizeFor(natural));
+  QImage pixels = RecycledPicture(request.sizeFor(natural));
   pixels.fill(Qt::black);
   QPainter painter(&pixels);
   painter.setRenderHint(QPainter::Antialiasing);

@@ -13,6 +13,6 @@ namespace vistrama {
 // refused, before Qt parses it, so that a hostile drawing can take neither the memory nor
 // the time of the show. Raises Invalid picture for a drawing that is damaged, over those
 // bounds, or without a size.
-std::optional<DecodedPicture> DecodeSvg(QIODevice& file, const DecodeSizeFor& decodeSizeFor);
+std::optional<DecodedPicture> DecodeSvg(QIODevice& file, const DecodeRequest& request);
 
 }  // namespace vistrama

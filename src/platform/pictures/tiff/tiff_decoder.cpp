@@ -295,11 +295,11 @@ struct SecondHandle {
 };
 
 void OpenSecondHandle(QIODevice& device, TIFF* tiff, const Plan& plan, QSize stored,
-                      const TiffThreading& threading, SecondHandle& second) {
-  if (!threading.twoThreads || plan.road != Road::Scanlines) return;
+                      const DecodeOptions& options, SecondHandle& second) {
+  if (options.threads < 2 || plan.road != Road::Scanlines) return;
   second.source = TiffSource::Of(device);
   if (!second.source) return;
-  second.bands = TiffBandsFor(tiff, threading.leastBandBytes,
+  second.bands = TiffBandsFor(tiff, options.tiffLeastBandBytes,
                               static_cast<std::uint64_t>(stored.width()) * kChannels);
   if (!second.bands) return;
   try {
@@ -340,25 +340,22 @@ int OrientationOf(TIFF* tiff) {
 
 }  // namespace
 
-std::optional<DecodedPicture> DecodeTiff(QIODevice& file, const DecodeSizeFor& decodeSizeFor) {
-  return DecodeTiffWith(file, decodeSizeFor, TiffThreading{});
-}
-
-std::optional<DecodedPicture> DecodeTiffWith(QIODevice& file, const DecodeSizeFor& decodeSizeFor,
-                                             const TiffThreading& threading) {
+std::optional<DecodedPicture> DecodeTiff(QIODevice& file, const DecodeRequest& request) {
   const TiffFile tiffFile(file);
   TIFF* tiff = tiffFile.Handle();
   const QSize stored = StoredSize(tiff);
   const Plan plan = PlanFor(tiff, stored);
   SecondHandle second;
-  OpenSecondHandle(file, tiff, plan, stored, threading, second);
+  OpenSecondHandle(file, tiff, plan, stored, request.options, second);
   const int orientation = OrientationOf(tiff);
   const bool turned = IsTurned(TransformationOf(orientation));
-  QImage pixels = RecycledPicture(Turned(decodeSizeFor(Turned(stored, turned)), turned));
+  QImage pixels = RecycledPicture(Turned(request.sizeFor(Turned(stored, turned)), turned));
   RowScaler scaler(stored, pixels);
   Read(tiff, plan, stored, scaler, second);
-  if (threading.threadsUsed != nullptr) *threading.threadsUsed = second.file ? 2 : 1;
-  return DecodedPicture{stored, std::move(pixels), orientation};
+  return DecodedPicture{.stored = stored,
+                        .pixels = std::move(pixels),
+                        .orientation = orientation,
+                        .report = {.threads = second.file ? 2 : 1}};
 }
 
 }  // namespace vistrama

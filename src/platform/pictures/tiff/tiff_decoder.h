@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QIODevice>
-#include <cstdint>
 #include <optional>
 
 #include "platform/pictures/picture_decoder.h"
@@ -18,20 +17,9 @@ namespace vistrama {
 // orientation tag is left to the caller, as for EXIF. Raises Invalid picture for a file
 // that is damaged, of a kind libtiff cannot turn into colour, or over the limits; never
 // leaves a TIFF to Qt.
-// Stripped files with a compression that pays for it are decoded on two threads, each
-// with a libtiff handle of its own, a few strips at a time.
-std::optional<DecodedPicture> DecodeTiff(QIODevice& file, const DecodeSizeFor& decodeSizeFor);
-
-// How DecodeTiff spreads its work, for comparing the two ways: whether it may use a
-// second thread, how many decoded bytes at least a thread takes at a time, and where to
-// tell how many threads decoded.
-struct TiffThreading {
-  bool twoThreads = true;
-  std::uint64_t leastBandBytes = std::uint64_t{256} << 10;
-  int* threadsUsed = nullptr;
-};
-
-std::optional<DecodedPicture> DecodeTiffWith(QIODevice& file, const DecodeSizeFor& decodeSizeFor,
-                                             const TiffThreading& threading);
+// Stripped files with a compression that pays for it are decoded on two threads where the
+// options allow two, each with a libtiff handle of its own, a few strips at a time (at
+// least DecodeOptions::tiffLeastBandBytes of decoded rows).
+std::optional<DecodedPicture> DecodeTiff(QIODevice& file, const DecodeRequest& request);
 
 }  // namespace vistrama

@@ -159,7 +159,7 @@ TEST_P(HeifConversionTest, ShowsWhatLibheifConvertsToRgba) {
   QBuffer buffer(&bytes);
   ASSERT_TRUE(buffer.open(QIODevice::ReadOnly));
   const std::optional<DecodedPicture> decoded =
-      DecodeHeif(buffer, [](QSize stored) { return stored; });
+      DecodeHeif(buffer, {[](QSize stored) { return stored; }});
   ASSERT_TRUE(decoded.has_value());
   ASSERT_EQ(decoded->pixels.size(), expected.size());
   int differing = 0;

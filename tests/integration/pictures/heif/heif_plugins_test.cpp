@@ -1,7 +1,5 @@
 #include "platform/pictures/heif/heif_plugins.h"
 
-#include "platform/pictures/heif/heif_plugin_state.h"
-
 #include <gtest/gtest.h>
 #include <libheif/heif.h>
 
@@ -10,10 +8,12 @@
 #include <QImage>
 #include <QtEndian>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <ostream>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -65,11 +65,15 @@ struct Decoded {
   std::vector<std::uint8_t> bytes;  // rows of interleaved RGB(A), 16 bits a sample if deep
 };
 
-// The primary picture as libheif converts it, at the stream's own depth.
-Decoded ByLibheif(const QByteArray& file) {
+// The primary picture as libheif converts it, at the stream's own depth, through the
+// show's decoders when they are given, else through libheif's built-in ones.
+Decoded ByLibheif(const QByteArray& file, const OwnHeifDecoders* own) {
   Decoded decoded;
   const std::unique_ptr<heif_context, void (*)(heif_context*)> context(heif_context_alloc(),
                                                                        heif_context_free);
+  if (own != nullptr) {
+    EXPECT_EQ(own->LendTo(*context).code, heif_error_Ok);
+  }
   heif_context_set_max_decoding_threads(context.get(), 2);
   heif_image_handle* handle = nullptr;
   heif_error error = heif_context_read_from_memory_without_copy(
@@ -110,20 +114,18 @@ Decoded ByLibheif(const QByteArray& file) {
   return decoded;
 }
 
-// Decodes through the show's decoders or libheif's built-in ones, and says which took it.
+// Decodes through the show's decoders or libheif's built-in ones, and counts the frames
+// the show's delivered.
 struct Route {
   Decoded decoded;
   std::int64_t ownFrames = 0;
 };
 
 Route DecodedBy(bool own, const QByteArray& file) {
-  RegisterHeifPlugins();
-  PreferOwnHeifPlugins(own);
-  const std::int64_t before = OwnHeifPluginFrames();
-  Route route{ByLibheif(file), 0};
-  route.ownFrames = OwnHeifPluginFrames() - before;
-  PreferOwnHeifPlugins(true);
-  return route;
+  if (!own) return Route{ByLibheif(file, nullptr), 0};
+  const OwnHeifDecoders decoders(2);
+  Decoded decoded = ByLibheif(file, &decoders);
+  return Route{std::move(decoded), decoders.Frames()};
 }
 
 struct PluginCase {
@@ -148,7 +150,6 @@ TEST_P(HeifPluginTest, DecodesTheSameBytesAsLibheifsOwnDecoder) {
   ASSERT_EQ(builtIn.decoded.code, heif_error_Ok);
   ASSERT_EQ(own.decoded.code, heif_error_Ok);
   EXPECT_EQ(builtIn.decoded.lumaBits, GetParam().lumaBits) << "the encoder made another depth";
-  EXPECT_EQ(builtIn.ownFrames, 0) << "the built-in decoder was not the one used";
   EXPECT_GT(own.ownFrames, 0) << "the show's decoder was not the one used";
   ASSERT_EQ(own.decoded.width, builtIn.decoded.width);
   ASSERT_EQ(own.decoded.height, builtIn.decoded.height);
@@ -258,6 +259,90 @@ TEST(HeifPluginFailureTest, FrameLargerThanItsContainerSaysIsRefused) {
     EXPECT_NE(own.decoded.code, heif_error_Ok);
     EXPECT_EQ(own.ownFrames, 0);
     testing::ExpectInvalidPicture(DecodeHeif, file);
+  }
+}
+
+// A picture and the frames the show's decoders deliver for it: one for each tile of a
+// grid, and one for an alpha plane, which is an item of its own.
+struct ChoiceCase {
+  const char* name;
+  QByteArray (*file)();
+  std::int64_t frames;
+};
+
+const ChoiceCase kChoices[] = {
+    {"heic", [] { return Heic(Gradient(kOddSize)); }, 1},
+    {"heic_with_alpha", [] { return Heic(Gradient(kOddSize, QImage::Format_ARGB32)); }, 2},
+    {"avif", [] { return Avif(Gradient(kOddSize)); }, 1},
+    {"avif_grid_of_six_tiles",
+     [] {
+       return Avif(Gradient({384, 256}), {"--grid", "3x2"});
+     },
+     6},
+};
+
+// Large enough for each picture whole.
+const QSize kWhole(1000, 1000);
+
+// Each decode takes the show's decoders or libheif's built-in ones as its options say,
+// also for every tile of a grid, and reports the frames the show's delivered to it; the
+// pixels are the same either way and on one thread.
+TEST(HeifDecoderChoiceTest, TakesTheDecodersItsOptionsName) {
+  for (const ChoiceCase& c : kChoices) {
+    SCOPED_TRACE(c.name);
+    const QByteArray file = c.file();
+    ASSERT_FALSE(file.isEmpty());
+    const auto own = testing::DecodedFrom(DecodeHeif, file, kWhole);
+    const auto oneThread = testing::DecodedFrom(DecodeHeif, file, kWhole, {.threads = 1});
+    const auto builtIn = testing::DecodedFrom(DecodeHeif, file, kWhole, {.ownHeifDecoders = false});
+    ASSERT_TRUE(own.has_value());
+    ASSERT_TRUE(oneThread.has_value());
+    ASSERT_TRUE(builtIn.has_value());
+    EXPECT_EQ(own->report.ownHeifFrames, c.frames);
+    EXPECT_EQ(own->report.threads, 2);
+    EXPECT_EQ(oneThread->report.ownHeifFrames, c.frames);
+    EXPECT_EQ(oneThread->report.threads, 1);
+    EXPECT_EQ(builtIn->report.ownHeifFrames, 0);
+    EXPECT_TRUE(oneThread->pixels == own->pixels);
+    EXPECT_TRUE(builtIn->pixels == own->pixels);
+  }
+}
+
+// Decodes on two threads at once each count the frames delivered to them alone, whichever
+// threads libheif decodes the tiles of a grid on.
+TEST(HeifDecoderChoiceTest, CountsTheFramesOfEachDecodeApart) {
+  const QByteArray grid = kChoices[3].file();
+  const QByteArray single = kChoices[0].file();
+  const auto decodeRounds = [](const QByteArray& file, std::int64_t frames) {
+    int miscounted = 0;
+    for (int round = 0; round < 4; ++round) {
+      const auto decoded = testing::DecodedFrom(DecodeHeif, file, kWhole);
+      if (!decoded || decoded->report.ownHeifFrames != frames) ++miscounted;
+    }
+    return miscounted;
+  };
+  int gridMiscounted = 0;
+  std::thread other([&] { gridMiscounted = decodeRounds(grid, 6); });
+  const int singleMiscounted = decodeRounds(single, 1);
+  other.join();
+  EXPECT_EQ(gridMiscounted, 0);
+  EXPECT_EQ(singleMiscounted, 0);
+}
+
+// The show's decoders are lent to the context of one decode and never registered with
+// libheif for the whole process, so a context that is not lent them has only the
+// built-in ones.
+TEST(HeifDecoderChoiceTest, LeavesLibheifsOwnListOfDecodersAlone) {
+  ASSERT_TRUE(testing::DecodedFrom(DecodeHeif, Heic(Gradient(kOddSize)), kWhole).has_value());
+  ASSERT_TRUE(testing::DecodedFrom(DecodeHeif, Avif(Gradient(kOddSize)), kWhole).has_value());
+  for (const heif_compression_format format : {heif_compression_HEVC, heif_compression_AV1}) {
+    const heif_decoder_descriptor* descriptors[16];
+    const int count = heif_get_decoder_descriptors(format, descriptors, 16);
+    EXPECT_GT(count, 0) << "libheif has no built-in decoder for format " << format;
+    for (int at = 0; at < count; ++at) {
+      const char* id = heif_decoder_descriptor_get_id_name(descriptors[at]);
+      EXPECT_TRUE(id == nullptr || std::strncmp(id, "vistrama", 8) != 0) << id;
+    }
   }
 }
 

@@ -20,8 +20,10 @@
 #include <cstdint>
 #include <cstdlib>
 #include <functional>
+#include <optional>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "doubles/failure_matchers.h"
@@ -108,27 +110,33 @@ QByteArray Compressed(const QImage& picture, const Encoding& encoding) {
   return jpeg;
 }
 
-// What a decode gave: its pixels, or the failure it raised.
+// What a decode gave: its pixels and what ran, or the failure it raised.
 struct Outcome {
   std::int32_t failure = 0;
   QImage pixels;
+  DecodeReport report;
 };
 
-DecodeSizeFor Exactly(QSize drawn) {
-  return [drawn](QSize stored) { return drawn.boundedTo(stored); };
+DecodeRequest Exactly(QSize drawn) {
+  return testing::DrawnAt(drawn);
 }
 
 // The pixels `decode` gives, or the failure it raises.
 template <typename Decode>
 Outcome OutcomeOf(Decode decode) {
   Outcome outcome;
-  outcome.failure = FailureNumberOf([&] { outcome.pixels = decode()->pixels; });
+  outcome.failure = FailureNumberOf([&] {
+    std::optional<DecodedPicture> decoded = decode();
+    outcome.pixels = std::move(decoded->pixels);
+    outcome.report = decoded->report;
+  });
   return outcome;
 }
 
-// Through a file, as the show reads pictures: split where the picture allows it.
-Outcome FromFile(const QByteArray& jpeg, QSize drawn) {
-  return OutcomeOf([&] { return testing::DecodedFrom(DecodeJpeg, jpeg, drawn); });
+// Through a file, as the show reads pictures: split where the picture allows it and the
+// options allow two threads.
+Outcome FromFile(const QByteArray& jpeg, QSize drawn, const DecodeOptions& options = {}) {
+  return OutcomeOf([&] { return testing::DecodedFrom(DecodeJpeg, jpeg, drawn, options); });
 }
 
 // Through a camera preview's buffer: split too; through a section of that buffer, a device
@@ -175,20 +183,27 @@ void PrintTo(const IdentityCase& c, std::ostream* out) {
 class JpegHalvesTest : public ::testing::TestWithParam<IdentityCase> {};
 
 // Decoded in two halves or on one thread, a picture comes out the same to the last bit
-// at every scale; pictures the split does not suit are decoded on one thread.
+// at every scale; pictures the split does not suit are decoded on one thread, and so is
+// every picture that is allowed one thread only.
 TEST_P(JpegHalvesTest, GivesThePixelsOfOneThread) {
   const IdentityCase& c = GetParam();
   const QByteArray jpeg = Compressed(Noise(c.size, 23), c.encoding);
   for (const QSize drawn : DrawnSizes(c.size)) {
     SCOPED_TRACE(::testing::Message() << "drawn at " << drawn.width() << "x" << drawn.height());
-    const std::int64_t before = JpegPicturesDecodedInHalves();
     const Outcome split = c.fromMemory ? FromMemory(jpeg, drawn) : FromFile(jpeg, drawn);
-    EXPECT_EQ(JpegPicturesDecodedInHalves() - before, c.split ? 1 : 0);
     const Outcome alone = OnOneThread(jpeg, drawn);
+    const Outcome allowedOne = FromFile(jpeg, drawn, {.threads = 1});
     ASSERT_EQ(split.failure, 0);
     ASSERT_EQ(alone.failure, 0);
+    ASSERT_EQ(allowedOne.failure, 0);
+    EXPECT_EQ(split.report.jpegInHalves, c.split);
+    EXPECT_EQ(split.report.threads, c.split ? 2 : 1);
+    EXPECT_FALSE(alone.report.jpegInHalves);
+    EXPECT_FALSE(allowedOne.report.jpegInHalves);
+    EXPECT_EQ(allowedOne.report.threads, 1);
     ASSERT_EQ(split.pixels.size(), drawn);
     EXPECT_TRUE(split.pixels == alone.pixels);
+    EXPECT_TRUE(allowedOne.pixels == alone.pixels);
   }
 }
 
@@ -458,10 +473,10 @@ TEST(JpegOrientationTest, AsksInUprightSidesAndGivesTheOrientation) {
   ASSERT_TRUE(file.open());
   file.write(WithOrientation(Marked({1200, 800}), 6));
   file.seek(0);
-  const auto picture = DecodeJpeg(file, [&](QSize upright) {
-    asked = upright;
-    return QSize(400, 600);
-  });
+  const auto picture = DecodeJpeg(file, {[&](QSize upright) {
+                                    asked = upright;
+                                    return QSize(400, 600);
+                                  }});
   ASSERT_TRUE(picture.has_value());
   EXPECT_EQ(asked, QSize(800, 1200));
   EXPECT_EQ(picture->orientation, 6);

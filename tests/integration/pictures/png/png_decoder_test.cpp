@@ -22,6 +22,7 @@
 #include <ostream>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "doubles/failure_matchers.h"
@@ -200,13 +201,12 @@ const char* NameOf(PngInflation inflation) {
 
 // The picture decoded from `bytes` at `drawn` (at most its stored size), its data
 // inflated the given way.
-std::optional<DecodedPicture> Decoded(const QByteArray& bytes, QSize drawn,
-                                      PngInflation inflation) {
+std::optional<DecodedPicture> Decoded(const QByteArray& bytes, QSize drawn, PngInflation inflation,
+                                      int threads = 2) {
   QBuffer file;
   file.setData(bytes);
   file.open(QIODevice::ReadOnly);
-  return DecodePngWith(
-      file, [drawn](QSize stored) { return drawn.boundedTo(stored); }, inflation);
+  return DecodePng(file, testing::DrawnAt(drawn, {.threads = threads, .pngInflation = inflation}));
 }
 
 class PngInflationTest : public ::testing::TestWithParam<PngKind> {};
@@ -219,11 +219,15 @@ TEST_P(PngInflationTest, GivesThePixelsOfLibpngAlone) {
   for (const QSize drawn : {kind.size, (kind.size * 2 / 3).expandedTo({1, 1})}) {
     const auto alone = Decoded(png, drawn, PngInflation::kLibpngAlone);
     ASSERT_TRUE(alone.has_value());
+    EXPECT_EQ(alone->report.pngInflation, PngInflation::kLibpngAlone);
     for (const PngInflation inflation : kApart) {
       SCOPED_TRACE(::testing::Message()
                    << NameOf(inflation) << " at " << drawn.width() << "x" << drawn.height());
       const auto apart = Decoded(png, drawn, inflation);
       ASSERT_TRUE(apart.has_value());
+      if (inflation != PngInflation::kFastest) {
+        EXPECT_EQ(apart->report.pngInflation, inflation) << "another way was taken";
+      }
       EXPECT_EQ(apart->stored, kind.size);
       EXPECT_TRUE(apart->pixels == alone->pixels);
     }
@@ -251,6 +255,34 @@ INSTANTIATE_TEST_SUITE_P(
         PngKind{"one_row", {1700, 1}, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE},
         PngKind{"one_column", {1, 1300}, 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The fastest way inflates a small picture's data whole, and a large one's on a second
+// thread beside libpng where the machine has a second core; allowed one thread, it
+// inflates the large one whole too, as on a machine of one core.
+TEST(PngFastestTest, TakesASecondThreadOnlyForALargePictureThatMayHaveIt) {
+  const QByteArray small =
+      NoisePng({"small", {400, 300}, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE});
+  const QByteArray large =
+      NoisePng({"large", {2400, 1801}, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE});
+  const auto reportOf = [](const QByteArray& png, int threads) {
+    const auto decoded = Decoded(png, kScreen, PngInflation::kFastest, threads);
+    return decoded ? decoded->report : DecodeReport{};
+  };
+  for (const int threads : {1, 2}) {
+    SCOPED_TRACE(::testing::Message() << threads << " threads allowed");
+    const DecodeReport report = reportOf(small, threads);
+    EXPECT_EQ(report.pngInflation, PngInflation::kWhole);
+    EXPECT_EQ(report.threads, 1);
+  }
+  const DecodeReport alone = reportOf(large, 1);
+  EXPECT_EQ(alone.pngInflation, PngInflation::kWhole);
+  EXPECT_EQ(alone.threads, 1);
+  if (std::thread::hardware_concurrency() > 1) {
+    const DecodeReport beside = reportOf(large, 2);
+    EXPECT_EQ(beside.pngInflation, PngInflation::kRing);
+    EXPECT_EQ(beside.threads, 2);
+  }
+}
 
 const PngKind kDamageBase{"base", {400, 300}, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE};
 
@@ -437,9 +469,9 @@ TEST(PngCarriedTest, RaisesTheReadersExceptionOnTheCallersThread) {
   for (const PngInflation inflation : kApart) {
     SCOPED_TRACE(NameOf(inflation));
     FailingDevice file(png, png.size() / 2);
-    EXPECT_THROW(DecodePngWith(
-                     file, [](QSize stored) { return stored; }, inflation),
-                 std::runtime_error);
+    EXPECT_THROW(
+        DecodePng(file, {[](QSize stored) { return stored; }, {.pngInflation = inflation}}),
+        std::runtime_error);
   }
 }
 

@@ -502,10 +502,10 @@ TEST_P(PnmHeaderFailureTest, RefusesBeforeAllocating) {
   ASSERT_TRUE(reading.open(QIODevice::ReadOnly));
   bool asked = false;
   EXPECT_EQ(FailureNumberOf([&] {
-              DecodePnm(reading, [&asked](QSize stored) {
-                asked = true;
-                return stored;
-              });
+              DecodePnm(reading, DecodeRequest{[&asked](QSize stored) {
+                          asked = true;
+                          return stored;
+                        }});
             }),
             NumberOf(FailureNumber::InvalidPicture));
   EXPECT_FALSE(asked);

@@ -503,15 +503,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 // The two ways of decoding, to compare: one thread, and two threads taking a strip at a
 // time, so that small pictures too are shared between them.
-std::optional<DecodedPicture> DecodeOnOneThread(QIODevice& file, const DecodeSizeFor& sizeFor) {
-  return DecodeTiffWith(file, sizeFor, {.twoThreads = false});
-}
-
-int threadsOfLastDecode = 0;
-
-std::optional<DecodedPicture> DecodeAStripAtATime(QIODevice& file, const DecodeSizeFor& sizeFor) {
-  return DecodeTiffWith(file, sizeFor, {.leastBandBytes = 1, .threadsUsed = &threadsOfLastDecode});
-}
+const DecodeOptions kOneThread{.threads = 1};
+const DecodeOptions kAStripAtATime{.tiffLeastBandBytes = 1};
 
 // Seeded noise in the colours a layout can hold, so that any row or pixel out of place
 // shows.
@@ -549,12 +542,12 @@ class TiffThreadsTest : public ::testing::TestWithParam<ThreadsCase> {};
 TEST_P(TiffThreadsTest, GivesThePixelsOfOneThread) {
   const ThreadsCase& c = GetParam();
   const QByteArray file = Tiff(Noise(c.stored, c.layout, 23), c.layout);
-  const auto one = testing::DecodedFrom(DecodeOnOneThread, file, c.drawn);
-  threadsOfLastDecode = 0;
-  const auto two = testing::DecodedFrom(DecodeAStripAtATime, file, c.drawn);
+  const auto one = testing::DecodedFrom(DecodeTiff, file, c.drawn, kOneThread);
+  const auto two = testing::DecodedFrom(DecodeTiff, file, c.drawn, kAStripAtATime);
   ASSERT_TRUE(one.has_value());
   ASSERT_TRUE(two.has_value());
-  EXPECT_EQ(threadsOfLastDecode, 2) << "the file was decoded on one thread only";
+  EXPECT_EQ(one->report.threads, 1);
+  EXPECT_EQ(two->report.threads, 2) << "the file was decoded on one thread only";
   ASSERT_EQ(two->pixels.size(), one->pixels.size());
   for (int y = 0; y < one->pixels.height(); ++y) {
     ASSERT_EQ(std::memcmp(two->pixels.constScanLine(y), one->pixels.constScanLine(y),
@@ -681,8 +674,8 @@ TEST_P(TiffSpoiltStripTest, IsAnInvalidPictureEitherWay) {
   const SpoiltCase& c = GetParam();
   const Layout layout = Compressed(c.compression, [](Layout& l) { l.rowsPerStrip = 8; });
   const QByteArray file = WithStripSpoilt(Tiff(Noise({400, 240}, layout, 5), layout), c.strip);
-  testing::ExpectInvalidPicture(DecodeOnOneThread, file);
-  testing::ExpectInvalidPicture(DecodeAStripAtATime, file);
+  testing::ExpectInvalidPicture(DecodeTiff, file, kOneThread);
+  testing::ExpectInvalidPicture(DecodeTiff, file, kAStripAtATime);
   testing::ExpectInvalidPicture(DecodeTiff, file);
 }
 
