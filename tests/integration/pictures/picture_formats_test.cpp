@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <zlib.h>
 #include <QBuffer>
 #include <QByteArray>
 #include <QFile>
 #include <QImageReader>
+#include <QImageWriter>
 #include <QTemporaryDir>
+
 #include <algorithm>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -24,12 +28,63 @@ namespace {
 
 using testing::MarkedPicture;
 
-QByteArray Saved(const QImage& picture, const char* format) {
+QByteArray Saved(const QImage& picture, const char* format,
+                 QImageIOHandler::Transformations turn = QImageIOHandler::TransformationNone) {
   QByteArray bytes;
   QBuffer buffer(&bytes);
   buffer.open(QIODevice::WriteOnly);
-  picture.save(&buffer, format);
+  QImageWriter writer(&buffer, format);
+  writer.setTransformation(turn);
+  EXPECT_TRUE(writer.write(picture)) << writer.errorString().toStdString();
   return bytes;
+}
+
+QByteArray Big32(std::uint32_t value) {
+  return QByteArray(1, static_cast<char>(value >> 24)) + static_cast<char>(value >> 16 & 0xFF) +
+         static_cast<char>(value >> 8 & 0xFF) + static_cast<char>(value & 0xFF);
+}
+
+QByteArray Little32(std::uint32_t value) {
+  QByteArray bytes;
+  for (int i = 0; i < 4; ++i) bytes.append(static_cast<char>(value >> (8 * i) & 0xFF));
+  return bytes;
+}
+
+// Exif data as PNG and WebP keep it, the TIFF structure alone: one directory, whose
+// orientation is stored as a LONG where `asLong`, as some writers store it.
+QByteArray ExifOrientedAs(int orientation, bool asLong) {
+  return QByteArray("MM\0*\0\0\0\x08\0\x01\x01\x12", 12) +
+         QByteArray(asLong ? "\0\x04" : "\0\x03", 2) + Big32(1) +
+         (asLong ? Big32(static_cast<std::uint32_t>(orientation))
+                 : Big32(static_cast<std::uint32_t>(orientation) << 16)) +
+         Big32(0);
+}
+
+// A PNG of `picture` with an eXIf chunk after its header.
+QByteArray PngOriented(const QImage& picture, int orientation) {
+  const QByteArray png = Saved(picture, "PNG");
+  const QByteArray body = "eXIf" + ExifOrientedAs(orientation, true);
+  const auto crc = static_cast<std::uint32_t>(
+      crc32(0, reinterpret_cast<const Bytef*>(body.constData()), static_cast<uInt>(body.size())));
+  const qsizetype afterHeader = 8 + 25;
+  return png.left(afterHeader) + Big32(static_cast<std::uint32_t>(body.size() - 4)) + body +
+         Big32(crc) + png.mid(afterHeader);
+}
+
+// An extended WebP of `picture` with an EXIF chunk.
+QByteArray WebpOriented(const QImage& picture, int orientation) {
+  const QByteArray simple = Saved(picture, "WEBP");
+  const auto chunk = [](const char* fourcc, const QByteArray& payload) {
+    QByteArray bytes =
+        QByteArray(fourcc, 4) + Little32(static_cast<std::uint32_t>(payload.size())) + payload;
+    if (payload.size() % 2 != 0) bytes.append('\0');
+    return bytes;
+  };
+  const QByteArray canvas = Little32(static_cast<std::uint32_t>(picture.width() - 1)).left(3) +
+                            Little32(static_cast<std::uint32_t>(picture.height() - 1)).left(3);
+  const QByteArray body = chunk("VP8X", Little32(0x08) + canvas) + simple.mid(12) +
+                          chunk("EXIF", ExifOrientedAs(orientation, false));
+  return "RIFF" + Little32(static_cast<std::uint32_t>(body.size() + 4)) + "WEBP" + body;
 }
 
 // A file of one format, the natural size the loader gives it on an 800 x 600 screen, and
@@ -115,6 +170,30 @@ INSTANTIATE_TEST_SUITE_P(
                                  {90, 60},
                                  0.25,
                                  0.5},
+                      // The orientation each format keeps: red is on the left of the
+                      // stored picture, on top once it is turned a quarter clockwise.
+                      FormatCase{"png_exif_turned",
+                                 [] {
+                                   return PngOriented(MarkedPicture({320, 240}), 6);
+                                 },
+                                 {240, 320},
+                                 0.5,
+                                 0.25},
+                      FormatCase{"webp_exif_turned",
+                                 [] {
+                                   return WebpOriented(MarkedPicture({320, 240}), 6);
+                                 },
+                                 {240, 320},
+                                 0.5,
+                                 0.25},
+                      FormatCase{"tiff_tag_turned",
+                                 [] {
+                                   return Saved(MarkedPicture({320, 240}), "TIFF",
+                                                QImageIOHandler::TransformationRotate90);
+                                 },
+                                 {240, 320},
+                                 0.5,
+                                 0.25},
                       FormatCase{"ppm",
                                  [] {
                                    return Saved(MarkedPicture({40, 30}), "PPM");
