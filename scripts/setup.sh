@@ -216,6 +216,11 @@ build_preset() {
   configure_preset "$preset" "$folder" || return 1
   for target in "$@"; do targets+=(--target "$target"); done
   status=0
+  # A target that the sources gained since the folder was configured is unknown to its
+  # makefiles until CMake has looked at the sources again.
+  if [ $# -gt 0 ]; then
+    cmake --build "$folder" --target cmake_check_build_system >>"$log" 2>&1 || status=$?
+  fi
   { cmake --build "$folder" -j "$(nproc)" "${targets[@]}" 2>&1; } > >(build_progress "$what" "$log") ||
     status=$?
   wait $! || true
