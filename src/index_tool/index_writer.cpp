@@ -17,13 +17,15 @@ std::string Truth(bool value) {
   return value ? "True" : "False";
 }
 
+constexpr std::string_view kNoFieldHolds =
+    " holds a double quote and also a comma, a line end, a blank at either end or a double"
+    " quote at its start, which no index file field can hold";
+
 // The field, or an IndexToolError that names `source`.
 std::string Field(std::string_view value, const std::string& source, const char* what) {
   std::optional<std::string> text = FieldText(value);
   if (!text) {
-    throw IndexToolError(Printable(source) + ": the " + what +
-                         " holds a double quote with a comma, a line end or blanks around it,"
-                         " which no index file field can hold");
+    throw IndexToolError(Printable(source) + ": the " + what + std::string(kNoFieldHolds));
   }
   return *text;
 }
@@ -36,19 +38,26 @@ std::string Encoded(const FieldEncoder& encode, std::string_view text, const std
   }
 }
 
-std::string PictureLine(const FolderPicture& picture, const FieldEncoder& encode,
-                        const std::function<void(const std::string&)>& warn) {
+// The picture's record; nothing, with a warning, for a name that no field can hold. Such a
+// picture is one file among many, so the show goes on without it, whereas a name that is
+// not UTF-8 or holds a backslash or control character stops the run as before.
+std::optional<std::string> PictureLine(const FolderPicture& picture, const FieldEncoder& encode,
+                                       const std::function<void(const std::string&)>& warn) {
   if (const std::optional<std::string> problem = UnwritableName(picture.name)) {
     throw IndexToolError(Printable(picture.hostPath) + ": " + *problem);
   }
-  const std::string name = Field(picture.name, picture.hostPath, "file name");
+  const std::optional<std::string> name = FieldText(picture.name);
+  if (!name) {
+    warn(Printable(picture.hostPath) + ": left out, the name" + std::string(kNoFieldHolds));
+    return std::nullopt;
+  }
   std::optional<std::string> caption = FieldText(picture.caption);
   if (!caption) {
     caption = FieldText(WithTypographicQuotes(picture.caption));
     warn(Printable(picture.hostPath) +
          ": the caption's double quotes are written as \u201C \u201D");
   }
-  return Encoded(encode, name + "," + *caption, picture.hostPath) + std::string(kLineEnd);
+  return Encoded(encode, *name + "," + *caption, picture.hostPath) + std::string(kLineEnd);
 }
 
 }  // namespace
@@ -83,9 +92,13 @@ std::string IndexText(const IndexSettings& settings, const std::vector<IndexFold
                      Truth(settings.loop) + "," + settings.loopCount + "," +
                      Encoded(encode, prefix, "--prefix") + std::string(kLineEnd);
   for (const IndexFolder& folder : folders) {
+    // A folder was named on the command line and carries all its pictures: leaving it out
+    // would drop a part of the show that was asked for, so it stops the run instead.
     const std::string record = Field(folder.record, folder.hostFolder, "folder path");
     text += Encoded(encode, record, folder.hostFolder) + "," + std::string(kLineEnd);
-    for (const FolderPicture& picture : folder.pictures) text += PictureLine(picture, encode, warn);
+    for (const FolderPicture& picture : folder.pictures) {
+      if (const std::optional<std::string> line = PictureLine(picture, encode, warn)) text += *line;
+    }
   }
   return text;
 }

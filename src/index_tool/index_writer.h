@@ -43,8 +43,10 @@ using FieldEncoder = std::function<std::string(std::string_view utf8)>;
 
 // The index file: the header, then for each folder its record and its pictures, with
 // CR LF line ends. A caption whose double quotes cannot be written is written with
-// typographic quotes and reported to `warn`; a file name that cannot be written, or a
-// text that the encoder refuses, raises IndexToolError naming the file.
+// typographic quotes and reported to `warn`; a picture whose file name no field can hold
+// is left out and reported to `warn`. A name that UnwritableName refuses, a folder path
+// that no field can hold, or a text that the encoder refuses raises IndexToolError
+// naming the file or folder.
 std::string IndexText(const IndexSettings& settings, const std::vector<IndexFolder>& folders,
                       const FieldEncoder& encode,
                       const std::function<void(const std::string&)>& warn);

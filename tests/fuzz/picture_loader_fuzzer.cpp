@@ -1,7 +1,10 @@
 // Arbitrary bytes as a picture file, loaded by the real Qt picture loader: it either
 // delivers a picture of a sensible size or raises Invalid picture. Anything else that
-// comes out, a crash, or memory beyond the run's limit stops the run.
+// comes out, a crash, or memory beyond the run's limit stops the run. The seed
+// icns_png_scaled_on_qt_pool_threads.icns is large enough that Qt scales it on the
+// threads of its pool, so every run meets them.
 
+#include <QAbstractEventDispatcher>
 #include <QGuiApplication>
 #include <QtGlobal>
 #include <cstddef>
@@ -76,6 +79,12 @@ extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** argv) {
   static int applicationArgc = 1;
   static char* applicationArgv[] = {(*argv)[0], nullptr};
   setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  // Qt's smooth scaling of a large picture runs on the threads of its pool, and with glib
+  // every such thread gets a glib main context and glib's per-thread slice memory (2032
+  // bytes). A pool thread ends on its own, 30 s after its last work or when the process
+  // exits, and a leak check that meets it halfway through its end reports that memory as
+  // lost. Qt's own event dispatcher leaves glib out of every thread.
+  setenv("QT_NO_GLIB", "1", 1);
   qInstallMessageHandler(Quiet);
   harness = new Harness;
   harness->folder = MakeScratchFolder();
@@ -83,6 +92,8 @@ extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** argv) {
   harness->windowsPath = vistrama::ToWindowsView(harness->hostPath);
   std::atexit(RemoveScratchFolder);
   harness->application = std::make_unique<QGuiApplication>(applicationArgc, applicationArgv);
+  Require(!harness->application->eventDispatcher()->inherits("QEventDispatcherGlib"),
+          "Qt's threads run without glib");
   harness->loader = std::make_unique<vistrama::QtPictureLoader>(QSize(kScreenWide, kScreenHigh));
   return 0;
 }

@@ -11,6 +11,20 @@ fail() {
   exit 1
 }
 
+# apt-get with the arguments, within VISTRAMA_APT_SECONDS. One that does not end in time
+# leaves its line in /apt-timed-out, where run.sh finds it once the root is gone and adds
+# what it knows of the machine's own package manager.
+apt_seconds=${VISTRAMA_APT_SECONDS:-240}
+run_apt() {
+  local status=0
+  timeout --kill-after=10 "$apt_seconds" apt-get "$@" >/tmp/apt.log 2>&1 || status=$?
+  if [ "$status" -eq 124 ] || [ "$status" -eq 137 ]; then
+    echo "in the throw-away root, apt-get $* did not end in $apt_seconds s" >/apt-timed-out
+    exit 1
+  fi
+  [ "$status" -eq 0 ] || fail "apt-get $1: $(cat /tmp/apt.log)"
+}
+
 # What the system holds of the program before the install, to compare after the purge.
 leftovers() {
   find /usr /etc /var/lib /opt -xdev \( -iname '*vistrama*' -o -name 'Index.vtm' \) \
@@ -18,8 +32,7 @@ leftovers() {
 }
 before=$(leftovers)
 
-apt-get install -y -qq --no-install-recommends "$deb" >/tmp/apt.log 2>&1 ||
-  fail "apt-get install: $(cat /tmp/apt.log)"
+run_apt install -y -qq --no-install-recommends "$deb"
 echo "ok: apt-get installs the package"
 
 [[ "$(command -v vistrama)" == /usr/bin/vistrama ]] || fail "vistrama is not on the PATH"
@@ -59,7 +72,7 @@ e2e_expect_pixels "400 300 #FF0000" "301 251 #FF0000" "298 300 #000000" "10 10 #
 e2e_end_show_with_escape
 echo "ok: the installed desktop entry opens the show, and its first picture is on the screen"
 
-apt-get purge -y -qq vistrama >/tmp/apt.log 2>&1 || fail "apt-get purge: $(cat /tmp/apt.log)"
+run_apt purge -y -qq vistrama
 dpkg-query -W vistrama >/dev/null 2>&1 && fail "dpkg still knows the package"
 after=$(leftovers)
 [[ "$after" == "$before" ]] || fail "the purge left behind: $(comm -13 <(echo "$before") <(echo "$after"))"

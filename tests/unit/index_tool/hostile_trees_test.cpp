@@ -36,6 +36,7 @@ struct HostileCase {
   std::string message;  // on standard error, "{}" for the scratch folder
   int pictures = 0;     // in the index written
   std::string firstCaption{};
+  std::vector<std::string> listed{};  // when given, the files the index names, in order
 };
 
 void PrintTo(const HostileCase& c, std::ostream* out) {
@@ -105,6 +106,13 @@ TEST_P(HostileTrees, WriteAShowThatReadsBackOrNothing) {
   if (!c.firstCaption.empty() && !loaded.empty()) {
     EXPECT_EQ(loaded[0].caption, c.firstCaption);
   }
+  if (!c.listed.empty()) {
+    std::vector<std::string> paths;
+    for (const LoadedPicture& picture : loaded) paths.push_back(picture.hostPath);
+    std::vector<std::string> expected;
+    for (const std::string& file : c.listed) expected.push_back(scratch.Path() + "/" + file);
+    EXPECT_EQ(paths, expected);
+  }
 }
 
 const std::string kPicture = kTinyJpeg;
@@ -138,6 +146,45 @@ INSTANTIATE_TEST_SUITE_P(
                     {"{}/bs\\dir"},
                     1,
                     "the folder bs\\dir: the name holds a backslash"},
+        HostileCase{"QuoteAtTheStartOfAFileNameIsLeftOut",
+                    {{"p/\"start.png", {}, kPicture}, {"p/good.jpg", {}, kPicture}},
+                    {"{}/p"},
+                    0,
+                    "{}/p/\"start.png: left out, the name holds a double quote and also",
+                    1,
+                    {},
+                    {"p/good.jpg"}},
+        HostileCase{"QuoteAndCommaInAFileNameAreLeftOut",
+                    {{"p/both,\"x\".png", {}, kPicture}, {"p/good.jpg", {}, kPicture}},
+                    {"{}/p"},
+                    0,
+                    "{}/p/both,\"x\".png: left out, the name holds a double quote and also",
+                    1,
+                    {},
+                    {"p/good.jpg"}},
+        HostileCase{"QuoteAndLeadingBlankInAFileNameAreLeftOut",
+                    {{"p/ \"lead.png", {}, kPicture}, {"p/good.jpg", {}, kPicture}},
+                    {"{}/p"},
+                    0,
+                    "{}/p/ \"lead.png: left out, the name holds a double quote and also",
+                    1,
+                    {},
+                    {"p/good.jpg"}},
+        HostileCase{"BlanksAtTheEndsOfANameOrItsStemAreWritten",
+                    {{"p/ lead.png", {}, kPicture},
+                     {"p/trail .png", {}, kPicture},
+                     {"p/good.jpg", {}, kPicture}},
+                    {"{}/p"},
+                    0,
+                    "",
+                    3,
+                    {},
+                    {"p/ lead.png", "p/good.jpg", "p/trail .png"}},
+        HostileCase{"QuoteAndCommaInAFolderNameStopTheRun",
+                    {{"both,\"q\"/a.jpg", {}, kPicture}},
+                    {"{}/both,\"q\""},
+                    1,
+                    "{}/both,\"q\": the folder path holds a double quote and also"},
         HostileCase{"CtrlZInACaptionIsDropped",
                     TwelvePictures("Harbour\x1A at dawn"),
                     {"{}/p"},

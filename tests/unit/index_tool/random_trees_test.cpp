@@ -1,7 +1,8 @@
 // Trees of random names and captions, written by the tool and loaded by the show's own
 // loader through the real field reader and code page: every index that is written names
-// exactly the files it came from with exactly their captions, or the tool refuses the
-// tree naming a file or folder that no index file can carry.
+// exactly the files it came from with exactly their captions, less the pictures whose
+// names no field can hold, each left out with a warning; or the tool refuses the tree
+// naming a file or folder that no index file can carry.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,6 +12,7 @@
 #include <random>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "doubles/scratch_folder.h"
@@ -42,7 +44,7 @@ const std::vector<Piece> kNamePieces = {
     {",", Risk::None},      {"'", Risk::None},    {".", Risk::None},      {"#&(", Risk::None},
     {"花", Risk::None},     {"許", Risk::None},   {"功", Risk::None},     {"港口", Risk::None},
     {":*?", Risk::None},    {"<|>", Risk::None},  {"~$%", Risk::None},    {"简", Risk::InBig5},
-    {"😀", Risk::InBig5},    {"é", Risk::InBig5},  {"\"", Risk::Always},   {"\\", Risk::Always},
+    {"😀", Risk::InBig5},    {"é", Risk::InBig5},  {"\"", Risk::None},     {"\\", Risk::Always},
     {"\x1A", Risk::Always}, {"\t", Risk::Always}, {"\xE9", Risk::Always}, {"\x7F", Risk::Always},
 };
 
@@ -50,6 +52,19 @@ const std::vector<Piece> kNamePieces = {
 const int kHarmlessPieces = static_cast<int>(
     std::ranges::find_if(kNamePieces, [](const Piece& p) { return p.risk != Risk::None; }) -
     kNamePieces.begin());
+
+// Starts of names that no field can hold whatever follows: a double quote at the start,
+// or with a blank before it, or with a comma.
+const std::vector<std::string> kUnholdableStarts = {"\"", " \"", "a,\"", "\"x\","};
+
+// Whether no field of an index file can hold `text`, as the manual page says: a double
+// quote together with a comma, a line end, a blank at either end or a double quote at
+// the start.
+bool NoFieldHolds(std::string_view text) {
+  if (text.find('"') == std::string_view::npos) return false;
+  return text.find_first_of(",\r\n") != std::string_view::npos || text.starts_with('"') ||
+         text.starts_with(' ') || text.ends_with(' ');
+}
 
 const std::vector<std::string> kExtensions = {".jpg", ".JPG", ".png", ".gif", ".tiff", ".webp"};
 
@@ -92,6 +107,10 @@ class Generator {
       if (piece.bytes == "/") piece = {"a", Risk::None};
       name += piece.bytes;
       entry.risk = std::max(entry.risk, piece.risk);
+    }
+    // Folders less often: one that no field can hold refuses the whole tree.
+    if (OneIn(extension.empty() ? 40 : 8)) {
+      name = kUnholdableStarts[Below(static_cast<int>(kUnholdableStarts.size()))] + name;
     }
     if (name == "." || name == "..") name += "a";
     entry.hostPath = folder + "/" + name + extension;
@@ -152,6 +171,15 @@ bool Refusable(const Entry& entry, bool big5) {
   return entry.risk == Risk::Always || (big5 && entry.risk == Risk::InBig5);
 }
 
+// A folder is written as its path below the drive prefix, which is `root`.
+bool FolderRefusable(const Entry& folder, bool big5, const std::string& root) {
+  return Refusable(folder, big5) || NoFieldHolds(folder.hostPath.substr(root.size()));
+}
+
+std::string FileName(const std::string& hostPath) {
+  return hostPath.substr(hostPath.rfind('/') + 1);
+}
+
 bool HasControlCharacter(const std::string& text) {
   for (const char c : text) {
     if (static_cast<unsigned char>(c) < 0x20 || c == '\x7F') return true;
@@ -159,8 +187,12 @@ bool HasControlCharacter(const std::string& text) {
   return false;
 }
 
-// Whether the tool wrote the tree's index.
-bool CheckTree(std::uint32_t seed) {
+struct Outcome {
+  bool written = false;
+  int leftOutByName = 0;  // pictures that no field could name, in a tree written
+};
+
+Outcome CheckTree(std::uint32_t seed) {
   ScratchFolder scratch;
   Generator generate(seed);
   const Tree tree = generate.Make(scratch.Path() + "/t");
@@ -194,7 +226,7 @@ bool CheckTree(std::uint32_t seed) {
     const std::string message = refusal.what();
     bool named = false;
     for (std::size_t f = 0; f < tree.folders.size(); ++f) {
-      named = named || (Refusable(tree.folders[f], tree.big5) &&
+      named = named || (FolderRefusable(tree.folders[f], tree.big5, scratch.Path()) &&
                         message.find(Printable(tree.folders[f].hostPath)) != std::string::npos);
       for (const Picture& picture : tree.pictures[f]) {
         named = named || (picture.content && Refusable(picture, tree.big5) &&
@@ -202,7 +234,7 @@ bool CheckTree(std::uint32_t seed) {
       }
     }
     EXPECT_TRUE(named) << "refused without naming a file that no index can carry: " << message;
-    return false;
+    return {};
   }
 
   struct Expected {
@@ -210,11 +242,20 @@ bool CheckTree(std::uint32_t seed) {
     std::optional<std::string> caption;  // nothing: changed, with a warning
   };
   std::vector<Expected> expected;
+  Outcome outcome{.written = true};
   for (const auto& folder : tree.pictures) {
     for (const Picture& picture : folder) {
-      const bool warned = warnings.find(Printable(picture.hostPath) + ":") != std::string::npos;
+      const std::string said = Printable(picture.hostPath) + ":";
+      const bool warned = warnings.find(said) != std::string::npos;
       if (!picture.content) {
         EXPECT_TRUE(warned) << Printable(picture.hostPath) << " left out without a word";
+        continue;
+      }
+      if (NoFieldHolds(FileName(picture.hostPath))) {
+        EXPECT_NE(warnings.find(said + " left out"), std::string::npos)
+            << Printable(picture.hostPath) << " left out without a word\n"
+            << warnings;
+        ++outcome.leftOutByName;
         continue;
       }
       const std::string stem =
@@ -227,7 +268,7 @@ bool CheckTree(std::uint32_t seed) {
   const std::string file = scratch.Write("show.vtm", index);
   const std::vector<LoadedPicture> loaded = LoadShow(file);
   EXPECT_EQ(loaded.size(), expected.size()) << index;
-  if (loaded.size() != expected.size()) return true;
+  if (loaded.size() != expected.size()) return outcome;
   for (std::size_t i = 0; i < loaded.size(); ++i) {
     EXPECT_EQ(loaded[i].hostPath, expected[i].hostPath) << "picture " << i + 1 << "\n" << index;
     if (!expected[i].caption) {
@@ -238,23 +279,28 @@ bool CheckTree(std::uint32_t seed) {
       EXPECT_EQ(loaded[i].caption, expected[i].caption) << "picture " << i + 1 << "\n" << index;
     }
   }
-  return true;
+  return outcome;
 }
 
 TEST(RandomTrees, ReadBackExactlyOrAreRefusedNamingTheFile) {
   testing::ScopedEnvironment environment;
   environment.UnmapAllDrives();
   int written = 0;
+  int leavingOut = 0;  // trees written without a picture that no field could name
   for (int i = 0; i < kTrees; ++i) {
     const std::uint32_t seed = kFirstSeed + static_cast<std::uint32_t>(i);
     SCOPED_TRACE("seed " + std::to_string(seed));
-    written += CheckTree(seed) ? 1 : 0;
+    const Outcome outcome = CheckTree(seed);
+    written += outcome.written ? 1 : 0;
+    leavingOut += outcome.leftOutByName > 0 ? 1 : 0;
     if (::testing::Test::HasFailure()) return;
   }
-  // Both outcomes must be common, or the trees prove little about one of them.
-  std::cout << written << " of " << kTrees << " trees written, the others refused\n";
+  // Every outcome must be common, or the trees prove little about one of them.
+  std::cout << written << " of " << kTrees << " trees written, the others refused; " << leavingOut
+            << " written without a picture whose name no field holds\n";
   EXPECT_GE(written, kTrees / 3);
   EXPECT_GE(kTrees - written, kTrees / 10);
+  EXPECT_GE(leavingOut, kTrees / 10);
 }
 
 }  // namespace
