@@ -711,6 +711,56 @@ INSTANTIATE_TEST_SUITE_P(
                       HostileCase{"a_million_one_byte_idat_chunks", MillionChunkPng, kScreen}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A grey PNG of the given size, every pixel 0x80.
+QByteArray GreyPng(std::uint32_t width, std::uint32_t height) {
+  QByteArray row(static_cast<qsizetype>(width) + 1, '\x80');
+  row[0] = '\0';
+  return kSignature + PngChunk("IHDR", IhdrBody(width, height, 8, PNG_COLOR_TYPE_GRAY)) +
+         PngChunk("IDAT", qCompress(row.repeated(height), 9).mid(4)) + PngChunk("IEND", {});
+}
+
+struct SideCase {
+  const char* name;
+  QSize stored;
+  bool shown;
+};
+
+void PrintTo(const SideCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class PngSideTest : public ::testing::TestWithParam<SideCase> {};
+
+// A side of up to 2^20 pixels is shown, past libpng's own default of a million, and one
+// longer is refused, however the data is inflated.
+TEST_P(PngSideTest, ShowsASideUpToTheLimit) {
+  const SideCase& c = GetParam();
+  const QByteArray png = GreyPng(static_cast<std::uint32_t>(c.stored.width()),
+                                 static_cast<std::uint32_t>(c.stored.height()));
+  for (const PngInflation inflation : kEveryWay) {
+    SCOPED_TRACE(NameOf(inflation));
+    std::optional<DecodedPicture> decoded;
+    const std::int32_t failure =
+        FailureNumberOf([&] { decoded = Decoded(png, kScreen, inflation); });
+    if (!c.shown) {
+      EXPECT_EQ(failure, NumberOf(FailureNumber::InvalidPicture));
+      continue;
+    }
+    ASSERT_EQ(failure, 0);
+    ASSERT_TRUE(decoded.has_value());
+    EXPECT_EQ(decoded->stored, c.stored);
+    ASSERT_EQ(decoded->pixels.size(), kScreen.boundedTo(c.stored));
+    ExpectColourNear(decoded->pixels.pixelColor(0, 0), QColor(0x80, 0x80, 0x80), 0);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, PngSideTest,
+                         ::testing::Values(SideCase{"widest", {1 << 20, 1}, true},
+                                           SideCase{"tallest", {1, 1 << 20}, true},
+                                           SideCase{"wider", {(1 << 20) + 1, 1}, false},
+                                           SideCase{"taller", {1, (1 << 20) + 1}, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 class PngFailureTest : public ::testing::TestWithParam<testing::FileCase> {};
 
 TEST_P(PngFailureTest, RaisesInvalidPicture) {
