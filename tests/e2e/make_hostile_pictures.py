@@ -124,6 +124,23 @@ def ico_wrapping(png_bytes, side):
     return struct.pack("<HHH", 0, 1, 1) + entry + png_bytes
 
 
+def heic_declaring(width, height):
+    # A small picture as heif-enc codes it, its image spatial extents declaring another
+    # size.
+    source = os.path.join(folder, "heic_source.png")
+    coded = os.path.join(folder, "heic_source.heic")
+    write("heic_source.png", small_png())
+    subprocess.run(["heif-enc", "-q", "90", source, "-o", coded], check=True,
+                   stdout=subprocess.DEVNULL)
+    with open(coded, "rb") as f:
+        data = bytearray(f.read())
+    os.remove(source)
+    os.remove(coded)
+    at = data.find(b"ispe")
+    data[at + 8:at + 16] = struct.pack(">II", width, height)
+    return bytes(data)
+
+
 def gif_with_screen(width, height):
     return (b"GIF89a" + struct.pack("<HHBBB", width, height, 0, 0, 0) +
             b"\x2c" + struct.pack("<HHHHB", 0, 0, 1, 1, 0) + b"\x02\x02\x44\x01\x00\x3b")
@@ -166,6 +183,9 @@ write("marker_flood.jpg", jpeg_with_markers(2000, 60000))
 cases.append(("marker_flood.jpg", 0))
 write("million_chunks.png", png_in_one_byte_chunks(1000))
 cases.append(("million_chunks.png", 0))
+# A picture that declares less than it codes: libheif would show it scrambled.
+write("declaring_less.heic", heic_declaring(56, 40))
+cases.append(("declaring_less.heic", 481))
 write("claiming.bmp", bmp_claiming(7000, 6800, 1024))
 cases.append(("claiming.bmp", 481))
 write("large_png_inside.ico", ico_wrapping(plain_png(7000, 6800), 0))
