@@ -81,6 +81,17 @@ def png_with_side_chunks(kind, count, inflated):
     return whole[:33] + chunk * count + whole[33:]
 
 
+def png_in_one_byte_chunks(side):
+    # A grey picture whose data, stored without compression, comes in chunks of one byte
+    # each: thirteen bytes of file for every byte of data.
+    rows = b"".join(b"\0" + b"\x40" * (side // 2) + b"\xc0" * (side - side // 2)
+                    for _ in range(side))
+    chunk_of = [png_chunk(b"IDAT", bytes([byte])) for byte in range(256)]
+    header = struct.pack(">IIBBBBB", side, side, 8, 0, 0, 0, 0)
+    return (b"\x89PNG\r\n\x1a\n" + png_chunk(b"IHDR", header) +
+            b"".join(chunk_of[byte] for byte in zlib.compress(rows, 0)) + png_chunk(b"IEND", b""))
+
+
 def jpeg_with_markers(count, size):
     # A small picture whose first APP1 segment is Exif with orientation 6, followed by
     # `count` more APP1 segments of `size` bytes each.
@@ -111,6 +122,23 @@ def ico_wrapping(png_bytes, side):
     entry = struct.pack("<BBBBHHII", side & 0xFF, side & 0xFF, 0, 0, 1, 32, len(png_bytes),
                         6 + 16)
     return struct.pack("<HHH", 0, 1, 1) + entry + png_bytes
+
+
+def heic_declaring(width, height):
+    # A small picture as heif-enc codes it, its image spatial extents declaring another
+    # size.
+    source = os.path.join(folder, "heic_source.png")
+    coded = os.path.join(folder, "heic_source.heic")
+    write("heic_source.png", small_png())
+    subprocess.run(["heif-enc", "-q", "90", source, "-o", coded], check=True,
+                   stdout=subprocess.DEVNULL)
+    with open(coded, "rb") as f:
+        data = bytearray(f.read())
+    os.remove(source)
+    os.remove(coded)
+    at = data.find(b"ispe")
+    data[at + 8:at + 16] = struct.pack(">II", width, height)
+    return bytes(data)
 
 
 def gif_with_screen(width, height):
@@ -153,6 +181,11 @@ write("itxt_flood.png", png_with_side_chunks(b"iTXt", 100, 7900000))
 cases.append(("itxt_flood.png", 0))
 write("marker_flood.jpg", jpeg_with_markers(2000, 60000))
 cases.append(("marker_flood.jpg", 0))
+write("million_chunks.png", png_in_one_byte_chunks(1000))
+cases.append(("million_chunks.png", 0))
+# A picture that declares less than it codes: libheif would show it scrambled.
+write("declaring_less.heic", heic_declaring(56, 40))
+cases.append(("declaring_less.heic", 481))
 write("claiming.bmp", bmp_claiming(7000, 6800, 1024))
 cases.append(("claiming.bmp", 481))
 write("large_png_inside.ico", ico_wrapping(plain_png(7000, 6800), 0))

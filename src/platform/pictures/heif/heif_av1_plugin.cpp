@@ -125,7 +125,7 @@ heif_error DecodeImage(void* decoder, heif_image** out) {
     return Dav1dFailure();
   }
   const heif_error decoded = FirstFrame(*context, held.data, out);
-  if (decoded.code == heif_error_Ok) av1.Delivered();
+  if (decoded.code == heif_error_Ok) av1.Delivered(**out);
   return decoded;
 }
 

@@ -3,11 +3,13 @@
 #include <libheif/heif.h>
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QImage>
 #include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "platform/picture_limits.h"
@@ -56,11 +58,28 @@ void Require(heif_error error) {
   if (error.code != heif_error_Ok) Raise(FailureNumber::InvalidPicture);
 }
 
-void RequireFewItems(const QByteArray& whole) {
+QByteArrayView MetaOf(const QByteArray& whole) {
   const std::optional<QByteArrayView> meta = TopLevelBox(whole, "meta");
   if (!meta) Raise(FailureNumber::InvalidPicture);
-  const std::optional<std::uint32_t> items = ItemCount(*meta);
+  return *meta;
+}
+
+void RequireFewItems(QByteArrayView meta) {
+  const std::optional<std::uint32_t> items = ItemCount(meta);
   if (!items || *items > kMostItems) Raise(FailureNumber::InvalidPicture);
+}
+
+// libheif lays out a grid's tiles by the sizes they declare and takes a picture's size
+// as declared, whatever size its codec delivers: a frame of another size would show as
+// pixels out of place, so each must come at a size its item declares.
+void RequireFramesAsDeclared(const std::vector<std::pair<int, int>>& frames,
+                             const std::vector<DeclaredSize>& declared) {
+  for (const auto& [width, height] : frames) {
+    const DeclaredSize size{static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height)};
+    if (std::find(declared.begin(), declared.end(), size) == declared.end()) {
+      Raise(FailureNumber::InvalidPicture);
+    }
+  }
 }
 
 void RequireWithinLimits(const heif_image_handle& handle, qint64 fileBytes) {
@@ -78,6 +97,37 @@ void RequireWithinLimits(const heif_image_handle& handle, qint64 fileBytes) {
       kFileCopies * fileBytes +
       pixels * (2 * kHeifPlaneBytesPerPixel * sampleBytes + kHeifColourBytesPerPixel);
   if (working > kMostWholePictureBytes) Raise(FailureNumber::InvalidPicture);
+}
+
+// libheif's built-in decoders show no frame of their own, and libheif gives no picture of
+// a grid's tiles, which are hidden: in a copy of the file whose tiles are not hidden, each
+// is decoded on its own, once more, to see that it comes out at the size it declares.
+void RequireTilesAsDeclared(const QByteArray& whole, QByteArrayView meta,
+                            const std::vector<TileItem>& tiles) {
+  QByteArray shown = whole;
+  const qsizetype metaAt = meta.data() - whole.constData();
+  for (const TileItem& tile : tiles) {
+    shown[metaAt + tile.hiddenFlagAt] = static_cast<char>(shown[metaAt + tile.hiddenFlagAt] & ~1);
+  }
+  const std::unique_ptr<heif_context, ContextDeleter> context(heif_context_alloc());
+  if (context == nullptr) Raise(FailureNumber::OutOfMemory);
+  heif_context_set_maximum_image_size_limit(context.get(), kLongestSide);
+  heif_context_set_max_decoding_threads(context.get(), 0);
+  Require(heif_context_read_from_memory_without_copy(context.get(), shown.constData(),
+                                                     static_cast<size_t>(shown.size()), nullptr));
+  for (const TileItem& tile : tiles) {
+    heif_image_handle* found = nullptr;
+    Require(heif_context_get_image_handle(context.get(), tile.item, &found));
+    const std::unique_ptr<heif_image_handle, HandleDeleter> handle(found);
+    heif_image* decoded = nullptr;
+    Require(heif_decode_image(handle.get(), &decoded, heif_colorspace_undefined,
+                              heif_chroma_undefined, nullptr));
+    const std::unique_ptr<heif_image, ImageDeleter> image(decoded);
+    if (heif_image_get_primary_width(image.get()) != heif_image_handle_get_width(handle.get()) ||
+        heif_image_get_primary_height(image.get()) != heif_image_handle_get_height(handle.get())) {
+      Raise(FailureNumber::InvalidPicture);
+    }
+  }
 }
 
 // RGBA, as libheif gives it, to BGRX composed over black.
@@ -119,7 +169,11 @@ std::unique_ptr<heif_image, ImageDeleter> DecodedUpright(heif_image_handle& hand
 
 std::optional<DecodedPicture> DecodeHeif(QIODevice& file, const DecodeRequest& request) {
   const QByteArray whole = WholeFile(file, kMostDecoderBytes);
-  RequireFewItems(whole);
+  const QByteArrayView meta = MetaOf(whole);
+  RequireFewItems(meta);
+  const std::optional<std::vector<DeclaredSize>> declared = CodedItemSizes(meta);
+  const std::optional<std::vector<TileItem>> tiles = PrimaryTiles(meta);
+  if (!declared || !tiles) Raise(FailureNumber::InvalidPicture);
   const int threads = std::clamp(request.options.threads, 1, kThreads);
   // Declared before the context, which is to be freed first.
   std::optional<OwnHeifDecoders> own;
@@ -136,6 +190,7 @@ std::optional<DecodedPicture> DecodeHeif(QIODevice& file, const DecodeRequest& r
   Require(heif_context_get_primary_image_handle(context.get(), &primary));
   const std::unique_ptr<heif_image_handle, HandleDeleter> handle(primary);
   RequireWithinLimits(*handle, whole.size());
+  if (!own && !tiles->empty()) RequireTilesAsDeclared(whole, meta, *tiles);
 
   const bool opaque = heif_image_handle_has_alpha_channel(handle.get()) == 0;
   const std::unique_ptr<heif_image, ImageDeleter> image = DecodedUpright(*handle, opaque);
@@ -148,6 +203,13 @@ std::optional<DecodedPicture> DecodeHeif(QIODevice& file, const DecodeRequest& r
       std::int64_t{upright.width()} * upright.height() > kMostPicturePixels) {
     Raise(FailureNumber::InvalidPicture);
   }
+  // libheif's built-in decoders show no frame of their own, but a single picture comes
+  // out at its frame's size, turned and cropped as declared.
+  if (upright != QSize(heif_image_handle_get_width(handle.get()),
+                       heif_image_handle_get_height(handle.get()))) {
+    Raise(FailureNumber::InvalidPicture);
+  }
+  if (own) RequireFramesAsDeclared(own->FrameSizes(), *declared);
   QImage pixels = RecycledPicture(request.sizeFor(upright));
   RowScaler scaler(upright, pixels);
   std::vector<std::uint8_t> row(static_cast<size_t>(upright.width()) * kChannels);

@@ -14,7 +14,8 @@ namespace vistrama {
 // decodes are checked before it starts; its rows are then averaged down to the drawn
 // size. HEVC and AV1 go to the show's own decoders (heif_plugins.h) unless the options
 // ask for libheif's built-in ones. Raises Invalid picture for a file that is damaged, cut
-// short, over the limits, or whose codec libheif lacks.
+// short, over the limits, whose codec libheif lacks, or whose picture or tiles are coded
+// at another size than they declare.
 std::optional<DecodedPicture> DecodeHeif(QIODevice& file, const DecodeRequest& request);
 
 }  // namespace vistrama

@@ -186,7 +186,7 @@ heif_error DecodeImage(void* decoder, heif_image** out) {
     *out = nullptr;
     return kTooLarge;
   }
-  if (decoded.code == heif_error_Ok) hevc.Delivered();
+  if (decoded.code == heif_error_Ok) hevc.Delivered(**out);
   return decoded;
 }
 

@@ -1,5 +1,6 @@
 #include "platform/pictures/heif/heif_plugin_image.h"
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -36,6 +37,23 @@ heif_error WithColour(heif_image& image, const CodecColour& colour) {
 }
 
 }  // namespace
+
+void DeliveredFrames::Add(int width, int height) {
+  const std::lock_guard lock(mutex_);
+  ++count_;
+  const std::pair size(width, height);
+  if (std::find(sizes_.begin(), sizes_.end(), size) == sizes_.end()) sizes_.push_back(size);
+}
+
+std::int64_t DeliveredFrames::Count() const {
+  const std::lock_guard lock(mutex_);
+  return count_;
+}
+
+std::vector<std::pair<int, int>> DeliveredFrames::Sizes() const {
+  const std::lock_guard lock(mutex_);
+  return sizes_;
+}
 
 heif_error HeifFailure(heif_error_code code, heif_suberror_code subcode, const char* message) {
   return heif_error{code, subcode, message};

@@ -3,9 +3,10 @@
 #include <libheif/heif.h>
 #include <libheif/heif_plugin.h>
 
-#include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <mutex>
+#include <utility>
 #include <vector>
 
 namespace vistrama {
@@ -35,11 +36,25 @@ heif_error HeifFailure(heif_error_code code, heif_suberror_code subcode, const c
 // that has ours, ours take every item of their formats.
 constexpr int kOwnDecoderPriority = 1000;
 
+// The frames our decoders delivered to one decode, whichever threads libheif decoded
+// them on: how many, and their sizes, each size once.
+class DeliveredFrames {
+ public:
+  void Add(int width, int height);
+  std::int64_t Count() const;
+  std::vector<std::pair<int, int>> Sizes() const;
+
+ private:
+  mutable std::mutex mutex_;
+  std::int64_t count_ = 0;
+  std::vector<std::pair<int, int>> sizes_;
+};
+
 // What the decode that our decoders are lent to gives each of them: the threads a codec
-// may use, the calling one among them, and where the frames delivered to it are counted.
+// may use, the calling one among them, and where the frames delivered to it are noted.
 struct CodecTerms {
   int threads = 1;
-  std::atomic<std::int64_t>* frames = nullptr;
+  DeliveredFrames* delivered = nullptr;
 };
 
 // What a decoder of ours holds between libheif's calls: its copy of the coded stream that
@@ -51,7 +66,10 @@ struct CodedStream {
   CodecTerms terms = {};
 
   // A frame went back to libheif.
-  void Delivered() const { terms.frames->fetch_add(1, std::memory_order_relaxed); }
+  void Delivered(const heif_image& frame) const {
+    terms.delivered->Add(heif_image_get_width(&frame, heif_channel_Y),
+                         heif_image_get_height(&frame, heif_channel_Y));
+  }
 };
 
 // The calls of libheif's decoder interface that our decoders share, over a CodedStream.

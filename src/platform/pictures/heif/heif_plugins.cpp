@@ -65,7 +65,7 @@ OwnHeifDecoders::OwnHeifDecoders(int threads) {
   PluginSet& set = *free();
   set_ = static_cast<std::size_t>(&set - pool.sets.data());
   set.lent = true;
-  set.terms = CodecTerms{threads, &frames_};
+  set.terms = CodecTerms{threads, &delivered_};
 }
 
 OwnHeifDecoders::~OwnHeifDecoders() {

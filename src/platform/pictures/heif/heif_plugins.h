@@ -2,9 +2,12 @@
 
 #include <libheif/heif.h>
 
-#include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <utility>
+#include <vector>
+
+#include "platform/pictures/heif/heif_plugin_image.h"
 
 namespace vistrama {
 
@@ -31,12 +34,13 @@ class OwnHeifDecoders {
   // Lends them to `context`, which is to be freed before they are.
   heif_error LendTo(heif_context& context) const;
 
-  // The frames they have delivered.
-  std::int64_t Frames() const { return frames_.load(std::memory_order_relaxed); }
+  // The frames they have delivered, and the sizes of those frames, each once.
+  std::int64_t Frames() const { return delivered_.Count(); }
+  std::vector<std::pair<int, int>> FrameSizes() const { return delivered_.Sizes(); }
 
  private:
   std::size_t set_;
-  std::atomic<std::int64_t> frames_{0};
+  DeliveredFrames delivered_;
 };
 
 }  // namespace vistrama

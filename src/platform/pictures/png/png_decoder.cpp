@@ -90,6 +90,10 @@ class PngReader {
       png_set_crc_action(png_, PNG_CRC_QUIET_USE, PNG_CRC_DEFAULT);
       png_set_option(png_, PNG_IGNORE_ADLER32, PNG_OPTION_ON);
     }
+    // libpng's own default refuses a side over 1,000,000 pixels; the picture limits let
+    // through up to 2^20, and refuse one wider before libpng allocates a row.
+    png_set_user_limits(png_, static_cast<png_uint_32>(kMostPictureSide),
+                        static_cast<png_uint_32>(kMostPictureSide));
     IgnoreSideChunks();
   }
   ~PngReader() { png_destroy_read_struct(&png_, &info_, nullptr); }

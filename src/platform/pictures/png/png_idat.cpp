@@ -33,22 +33,26 @@ PngIdatReader::PngIdatReader(QIODevice& file, std::uint32_t firstLength)
     : file_(file), left_(firstLength), crc_(libdeflate_crc32(0, kIdat, sizeof kIdat)) {}
 
 std::size_t PngIdatReader::Read(std::uint8_t* out, std::size_t size) {
-  while (left_ == 0 && !ended_) {
-    if (!NextChunk()) {
+  std::size_t given = 0;
+  while (given < size && !ended_) {
+    if (left_ == 0) {
+      if (!NextChunk()) {
+        damaged_ = true;
+        ended_ = true;
+      }
+      continue;
+    }
+    const std::size_t count = std::min<std::size_t>(size - given, left_);
+    if (!ReadExactly(file_, out + given, count)) {
       damaged_ = true;
       ended_ = true;
+      break;
     }
+    crc_ = libdeflate_crc32(crc_, out + given, count);
+    left_ -= static_cast<std::uint32_t>(count);
+    given += count;
   }
-  if (ended_ || size == 0) return 0;
-  const std::size_t count = std::min<std::size_t>(size, left_);
-  if (!ReadExactly(file_, out, count)) {
-    damaged_ = true;
-    ended_ = true;
-    return 0;
-  }
-  crc_ = libdeflate_crc32(crc_, out, count);
-  left_ -= static_cast<std::uint32_t>(count);
-  return count;
+  return given;
 }
 
 // Checks the CRC of the chunk just read and reads the next header: another IDAT chunk, or

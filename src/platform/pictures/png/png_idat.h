@@ -24,7 +24,10 @@ class PngIdatReader {
  public:
   PngIdatReader(QIODevice& file, std::uint32_t firstLength);
 
-  // Reads up to `size` bytes into `out`; 0 once the IDAT chunks have ended, whole or not.
+  // Reads `size` bytes into `out`, across as many chunks as they take, and fewer only
+  // where the IDAT chunks end, whole or not; 0 once they have ended. A file may cut its
+  // data into chunks of a byte each: a caller's step costs what its bytes cost, however
+  // many chunks they come in.
   std::size_t Read(std::uint8_t* out, std::size_t size);
 
   // Once Read gave 0: whether a chunk was cut short, over the longest length or failed its

@@ -11,7 +11,7 @@ namespace {
 
 constexpr std::size_t kRingRows = 64;
 constexpr std::size_t kLeastRingBytes = std::size_t{64} << 10;
-// However wide the rows: libpng reads up to a million pixels a row, 8 MB at 16-bit RGBA.
+// However wide the rows: a row may hold 2^20 pixels, 8 MiB at 16-bit RGBA.
 constexpr std::size_t kMostRingBytes = std::size_t{4} << 20;
 // What one call of inflate may write before the caller is told: small enough that the
 // caller starts on the first rows early, large enough that the lock is rarely taken and

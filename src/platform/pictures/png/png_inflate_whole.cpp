@@ -4,12 +4,9 @@
 
 #include <algorithm>
 #include <new>
-#include <vector>
 
 namespace vistrama {
 namespace {
-
-constexpr std::size_t kReadBytes = std::size_t{1} << 20;
 
 class WholeSource final : public PngFilteredSource {
  public:
@@ -44,31 +41,24 @@ std::unique_ptr<PngFilteredSource> InflatePngWhole(QIODevice& file, std::uint32_
                                                    std::uint64_t filtered,
                                                    std::uint64_t mostBytes) {
   if (filtered >= mostBytes) return nullptr;
-  const std::uint64_t mostCompressed = mostBytes - filtered;
+  // The picture data can be no longer than the rest of the file. The block is not
+  // filled beforehand: the memory of what the data does not reach is never touched.
   const std::uint64_t fileLeft =
       static_cast<std::uint64_t>(std::max<qint64>(file.bytesAvailable(), 0));
-  std::vector<std::uint8_t> compressed;
-  compressed.reserve(static_cast<std::size_t>(std::min(fileLeft, mostCompressed)));
+  const auto most = static_cast<std::size_t>(std::min(fileLeft, mostBytes - filtered));
+  std::unique_ptr<std::uint8_t[]> compressed(new std::uint8_t[most]);
   PngIdatReader idat(file, firstLength);
-  for (;;) {
-    const std::size_t size = compressed.size();
-    const auto step =
-        static_cast<std::size_t>(std::min<std::uint64_t>(kReadBytes, mostCompressed - size));
-    if (step == 0) return nullptr;
-    compressed.resize(size + step);
-    const std::size_t count = idat.Read(compressed.data() + size, step);
-    compressed.resize(size + count);
-    if (count == 0) break;
-  }
+  const std::size_t size = idat.Read(compressed.get(), most);
+  std::uint8_t beyond = 0;
+  if (size == most && idat.Read(&beyond, 1) > 0) return nullptr;
   if (idat.Damaged()) return nullptr;
   std::unique_ptr<libdeflate_decompressor, FreeDecompressor> decompressor(
       libdeflate_alloc_decompressor());
   if (decompressor == nullptr) throw std::bad_alloc();
   std::unique_ptr<std::uint8_t[]> inflated(new std::uint8_t[filtered]);
   std::size_t inflatedSize = 0;
-  const libdeflate_result result =
-      libdeflate_zlib_decompress_ex(decompressor.get(), compressed.data(), compressed.size(),
-                                    inflated.get(), filtered, nullptr, &inflatedSize);
+  const libdeflate_result result = libdeflate_zlib_decompress_ex(
+      decompressor.get(), compressed.get(), size, inflated.get(), filtered, nullptr, &inflatedSize);
   if (result != LIBDEFLATE_SUCCESS || inflatedSize != filtered) return nullptr;
   return std::make_unique<WholeSource>(std::move(inflated), filtered,
                                        PngIdatEnd{false, idat.Following(), nullptr});

@@ -26,6 +26,7 @@ using testing::kMarkedProbes;
 using testing::MarkedPicture;
 
 using testing::Avif;
+using testing::Declaring;
 using testing::Gradient;
 using testing::Heic;
 using testing::WithBoxes;
@@ -252,10 +253,95 @@ INSTANTIATE_TEST_SUITE_P(
                                }}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(HeifBombTest, HeaderClaimingAHugePictureStaysWithinMemory) {
-  testing::ExpectBombDefused(DecodeHeif, ClaimingSquare(Heic(MarkedPicture({64, 48})), 60'000),
-                             "heic_claiming_60000_square");
+// A picture, or the tiles of a grid, declaring a size other than the one coded: 384 x 256,
+// in tiles of 128 x 128 (avifenc's grid; heif-enc makes none).
+
+const QSize kCoded(384, 256);
+const QSize kTile(128, 128);
+
+class HeifDeclaredSizeTest : public ::testing::TestWithParam<FileCase> {};
+
+// libheif takes the declared size as it is and lays a grid's tiles out by theirs: a
+// frame coded at another size would show as pixels out of place, so the picture is
+// refused, by the show's decoders and by libheif's built-in ones.
+TEST_P(HeifDeclaredSizeTest, RefusesAFrameOfAnotherSize) {
+  const QByteArray file = GetParam().file();
+  ASSERT_FALSE(file.isEmpty());
+  for (const bool own : {true, false}) {
+    SCOPED_TRACE(own ? "own decoders" : "built-in decoders");
+    testing::ExpectInvalidPicture(DecodeHeif, file, {.ownHeifDecoders = own});
+  }
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, HeifDeclaredSizeTest,
+    ::testing::Values(
+        FileCase{"heic_declaring_less",
+                 [] {
+                   return Declaring(Heic(MarkedPicture(kCoded)), kCoded, {376, 248});
+                 }},
+        FileCase{"heic_declaring_more",
+                 [] {
+                   return Declaring(Heic(MarkedPicture(kCoded)), kCoded, {392, 264});
+                 }},
+        FileCase{"avif_declaring_less",
+                 [] {
+                   return Declaring(Avif(MarkedPicture(kCoded)), kCoded, {376, 248});
+                 }},
+        FileCase{"avif_declaring_more",
+                 [] {
+                   return Declaring(Avif(MarkedPicture(kCoded)), kCoded, {392, 264});
+                 }},
+        FileCase{
+            "avif_grid_tiles_declaring_less",
+            [] {
+              return Declaring(Avif(MarkedPicture(kCoded), {"--grid", "3x2"}), kTile, {120, 120});
+            }},
+        FileCase{
+            "avif_grid_tiles_declaring_more",
+            [] {
+              return Declaring(Avif(MarkedPicture(kCoded), {"--grid", "3x2"}), kTile, {136, 136});
+            }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The same files as they were coded show, on either decoders.
+TEST(HeifAsCodedTest, ShowsAPictureAndAGridAtTheirSize) {
+  const QByteArray files[] = {Heic(MarkedPicture(kCoded)), Avif(MarkedPicture(kCoded)),
+                              Avif(MarkedPicture(kCoded), {"--grid", "3x2"})};
+  for (const QByteArray& file : files) {
+    for (const bool own : {true, false}) {
+      const auto decoded = testing::DecodedFrom(DecodeHeif, file, kCoded, {.ownHeifDecoders = own});
+      ASSERT_TRUE(decoded.has_value());
+      EXPECT_EQ(decoded->stored, kCoded);
+      testing::ExpectProbes(decoded->pixels, kMarkedProbes);
+    }
+  }
+}
+
+class HeifHostileTest : public ::testing::TestWithParam<FileCase> {};
+
+// Hostile files, each in a process of its own: refused or shown, within memory.
+TEST_P(HeifHostileTest, StaysWithinMemory) {
+  testing::ExpectBombDefused(DecodeHeif, GetParam().file(), GetParam().name);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, HeifHostileTest,
+    ::testing::Values(
+        FileCase{"heic_claiming_60000_square",
+                 [] {
+                   return ClaimingSquare(Heic(MarkedPicture({64, 48})), 60'000);
+                 }},
+        FileCase{"heic_declaring_less",
+                 [] {
+                   return Declaring(Heic(MarkedPicture(kCoded)), kCoded, {376, 248});
+                 }},
+        FileCase{
+            "avif_grid_tiles_declaring_more",
+            [] {
+              return Declaring(Avif(MarkedPicture(kCoded), {"--grid", "3x2"}), kTile, {136, 136});
+            }}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace vistrama

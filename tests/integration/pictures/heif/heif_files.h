@@ -3,7 +3,10 @@
 #include <QByteArray>
 #include <QColor>
 #include <QImage>
+#include <QSize>
 #include <QStringList>
+#include <QtEndian>
+#include <cstdint>
 
 #include "integration/pictures/encoded_by_tool.h"
 
@@ -46,6 +49,17 @@ QByteArray WithBoxes(QByteArray file, const char* box, Change change) {
     change(file.data() + at + 4);
   }
   return file;
+}
+
+// The file with every image spatial extents box that declares `from` declaring `to`.
+inline QByteArray Declaring(const QByteArray& file, QSize from, QSize to) {
+  return WithBoxes(file, "ispe", [from, to](char* body) {
+    if (qFromBigEndian<std::uint32_t>(body + 4) == static_cast<std::uint32_t>(from.width()) &&
+        qFromBigEndian<std::uint32_t>(body + 8) == static_cast<std::uint32_t>(from.height())) {
+      qToBigEndian(static_cast<std::uint32_t>(to.width()), body + 4);
+      qToBigEndian(static_cast<std::uint32_t>(to.height()), body + 8);
+    }
+  });
 }
 
 }  // namespace vistrama::testing

@@ -13,9 +13,11 @@
 #include <QImageWriter>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
+#include <QTemporaryFile>
 #include <QtEndian>
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -106,6 +108,39 @@ QByteArray WithChunkChanged(const QByteArray& png, qsizetype at,
   QByteArray body = png.mid(at + 8, length);
   change(body);
   return png.left(at) + PngChunk(png.mid(at + 4, 4).constData(), body) + png.mid(at + 12 + length);
+}
+
+// The PNG with its picture data cut into chunks of one byte each: thirteen bytes of file
+// for every byte of data.
+QByteArray InOneByteChunks(const QByteArray& png) {
+  const std::vector<qsizetype> idats = IdatStarts(png);
+  QByteArray data;
+  for (const qsizetype at : idats) {
+    data += png.mid(at + 8, qFromBigEndian<std::uint32_t>(png.constData() + at));
+  }
+  std::vector<QByteArray> chunkOf;
+  for (int byte = 0; byte < 256; ++byte) {
+    chunkOf.push_back(PngChunk("IDAT", QByteArray(1, static_cast<char>(byte))));
+  }
+  QByteArray cut = png.left(idats.front());
+  cut.reserve(png.size() + data.size() * 13);
+  for (const char byte : data) cut += chunkOf[static_cast<unsigned char>(byte)];
+  const qsizetype last = idats.back();
+  return cut + png.mid(last + 12 + qFromBigEndian<std::uint32_t>(png.constData() + last));
+}
+
+// A grey picture of 1000 x 1000 whose data, stored without compression, comes in a
+// million chunks of one byte: 13 MB of file.
+QByteArray MillionChunkPng() {
+  const int side = 1000;
+  QByteArray rows;
+  for (int y = 0; y < side; ++y) {
+    rows += '\0';
+    for (int x = 0; x < side; ++x) rows += static_cast<char>(x < side / 2 ? 0x40 : 0xC0);
+  }
+  return InOneByteChunks(kSignature +
+                         PngChunk("IHDR", IhdrBody(side, side, 8, PNG_COLOR_TYPE_GRAY)) +
+                         PngChunk("IDAT", qCompress(rows, 0).mid(4)) + PngChunk("IEND", {}));
 }
 
 // The picture as an 8-bit PNG of the given colour type (grey takes the red channel),
@@ -412,6 +447,7 @@ INSTANTIATE_TEST_SUITE_P(
                      });
                    },
                    false},
+        DamageCase{"data_in_one_byte_chunks", InOneByteChunks, false},
         DamageCase{"a_text_chunk_with_a_bad_crc",
                    [](const QByteArray& png) {
                      QByteArray text = PngChunk("tEXt", QByteArray("Comment\0hello", 13));
@@ -606,28 +642,124 @@ QByteArray PngWithTextFlood(const char* type, int count, int inflated) {
          png.mid(afterHeader);
 }
 
-class PngSideDataTest : public ::testing::TestWithParam<testing::FileCase> {};
+// The picture comes out of every file here, on every way of inflating, within this
+// deadline: far above the fraction of a second the slowest takes, on a busy machine under
+// a sanitizer too, yet short of what a cost as large as a read buffer for each of a
+// million chunks would take.
+constexpr unsigned kHostileDeadlineSeconds = 20;
 
-// What a file carries besides its pixels costs neither memory nor time: the picture comes
-// out in a fraction of what the side data would take to keep or inflate.
-TEST_P(PngSideDataTest, ShowsThePictureWithinMemory) {
-  const testing::ChildDecode outcome =
-      testing::DecodedInChild(DecodePng, GetParam().file(), kScreen);
-  std::printf("%s: failure %d, %dx%d, peak %lld MB, %.3f s\n", GetParam().name, outcome.failure,
-              outcome.wide, outcome.high, static_cast<long long>(outcome.peakKb / 1024),
-              outcome.seconds);
-  EXPECT_EQ(outcome.failure, 0);
-  EXPECT_EQ(QSize(outcome.wide, outcome.high), QSize(64, 48));
-  EXPECT_LT(outcome.peakKb, 300 * 1024);
+const PngInflation kEveryWay[] = {PngInflation::kLibpngAlone, PngInflation::kRing,
+                                  PngInflation::kWhole, PngInflation::kFastest};
+
+// Decodes `bytes` in a child of its own, its data inflated the given way; the child is
+// ended by SIGALRM at the deadline, and so gives no answer.
+testing::ChildDecode DecodedInChildWithin(const QByteArray& bytes, PngInflation inflation,
+                                          unsigned seconds) {
+  QTemporaryFile file;
+  EXPECT_TRUE(file.open());
+  file.write(bytes);
+  file.flush();
+  const QString path = file.fileName();
+  return testing::InChild([&] {
+    ::alarm(seconds);
+    QFile reading(path);
+    reading.open(QIODevice::ReadOnly);
+    const auto picture = DecodePng(reading, testing::DrawnAt(kScreen, {.pngInflation = inflation}));
+    return picture ? picture->pixels.size() : QSize();
+  });
+}
+
+struct HostileCase {
+  const char* name;
+  std::function<QByteArray()> file;
+  QSize shown;
+};
+
+void PrintTo(const HostileCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class PngHostileTest : public ::testing::TestWithParam<HostileCase> {};
+
+// What a file carries besides its pixels, and how finely it cuts its picture data into
+// chunks, cost neither memory nor time beyond their bytes: the picture comes out in a
+// fraction of what the side data would take to keep or inflate, however it is inflated.
+TEST_P(PngHostileTest, ShowsThePictureWithinMemory) {
+  const QByteArray bytes = GetParam().file();
+  for (const PngInflation inflation : kEveryWay) {
+    SCOPED_TRACE(NameOf(inflation));
+    const testing::ChildDecode outcome =
+        DecodedInChildWithin(bytes, inflation, kHostileDeadlineSeconds);
+    std::printf("%s, %s (%lld bytes): failure %d, %dx%d, peak %lld MB, %.3f s\n", GetParam().name,
+                NameOf(inflation), static_cast<long long>(bytes.size()), outcome.failure,
+                outcome.wide, outcome.high, static_cast<long long>(outcome.peakKb / 1024),
+                outcome.seconds);
+    EXPECT_EQ(outcome.failure, 0) << "no answer within " << kHostileDeadlineSeconds << " s";
+    EXPECT_EQ(QSize(outcome.wide, outcome.high), GetParam().shown);
+    EXPECT_LT(outcome.peakKb, 300 * 1024);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Files, PngSideDataTest,
-    ::testing::Values(testing::FileCase{"ztxt_900_chunks_of_7900000_bytes",
-                                        [] { return PngWithTextFlood("zTXt", 900, 7900000); }},
-                      testing::FileCase{"itxt_100_chunks_of_7900000_bytes",
-                                        [] { return PngWithTextFlood("iTXt", 100, 7900000); }}),
+    Files, PngHostileTest,
+    ::testing::Values(HostileCase{"ztxt_900_chunks_of_7900000_bytes",
+                                  [] { return PngWithTextFlood("zTXt", 900, 7900000); },
+                                  {64, 48}},
+                      HostileCase{"itxt_100_chunks_of_7900000_bytes",
+                                  [] { return PngWithTextFlood("iTXt", 100, 7900000); },
+                                  {64, 48}},
+                      HostileCase{"a_million_one_byte_idat_chunks", MillionChunkPng, kScreen}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A grey PNG of the given size, every pixel 0x80.
+QByteArray GreyPng(std::uint32_t width, std::uint32_t height) {
+  QByteArray row(static_cast<qsizetype>(width) + 1, '\x80');
+  row[0] = '\0';
+  return kSignature + PngChunk("IHDR", IhdrBody(width, height, 8, PNG_COLOR_TYPE_GRAY)) +
+         PngChunk("IDAT", qCompress(row.repeated(height), 9).mid(4)) + PngChunk("IEND", {});
+}
+
+struct SideCase {
+  const char* name;
+  QSize stored;
+  bool shown;
+};
+
+void PrintTo(const SideCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class PngSideTest : public ::testing::TestWithParam<SideCase> {};
+
+// A side of up to 2^20 pixels is shown, past libpng's own default of a million, and one
+// longer is refused, however the data is inflated.
+TEST_P(PngSideTest, ShowsASideUpToTheLimit) {
+  const SideCase& c = GetParam();
+  const QByteArray png = GreyPng(static_cast<std::uint32_t>(c.stored.width()),
+                                 static_cast<std::uint32_t>(c.stored.height()));
+  for (const PngInflation inflation : kEveryWay) {
+    SCOPED_TRACE(NameOf(inflation));
+    std::optional<DecodedPicture> decoded;
+    const std::int32_t failure =
+        FailureNumberOf([&] { decoded = Decoded(png, kScreen, inflation); });
+    if (!c.shown) {
+      EXPECT_EQ(failure, NumberOf(FailureNumber::InvalidPicture));
+      continue;
+    }
+    ASSERT_EQ(failure, 0);
+    ASSERT_TRUE(decoded.has_value());
+    EXPECT_EQ(decoded->stored, c.stored);
+    ASSERT_EQ(decoded->pixels.size(), kScreen.boundedTo(c.stored));
+    ExpectColourNear(decoded->pixels.pixelColor(0, 0), QColor(0x80, 0x80, 0x80), 0);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, PngSideTest,
+                         ::testing::Values(SideCase{"widest", {1 << 20, 1}, true},
+                                           SideCase{"tallest", {1, 1 << 20}, true},
+                                           SideCase{"wider", {(1 << 20) + 1, 1}, false},
+                                           SideCase{"taller", {1, (1 << 20) + 1}, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 class PngFailureTest : public ::testing::TestWithParam<testing::FileCase> {};
 

@@ -4,9 +4,12 @@
 
 #include <QByteArray>
 #include <cstdint>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "platform/pictures/heif/heif_signature.h"
 
@@ -168,6 +171,143 @@ TEST(BmffItemCount, ReadsTheCountOfEitherVersion) {
       {"nothing", "", std::nullopt},
   };
   for (const auto& c : cases) EXPECT_EQ(ItemCount(c.meta), c.count) << c.what;
+}
+
+// A box that begins with a version and flags.
+QByteArray FullBox(const char* type, int version, std::uint32_t flags, const QByteArray& body) {
+  return Box(type, Big(static_cast<std::uint64_t>(version), 1) + Big(flags, 3) + body);
+}
+
+QByteArray Ispe(std::uint32_t width, std::uint32_t height) {
+  return FullBox("ispe", 0, 0, Big(width, 4) + Big(height, 4));
+}
+
+// References of one kind from an item to others, with 16-bit item numbers.
+QByteArray Refers(const char* type, std::uint32_t from, std::initializer_list<std::uint32_t> to) {
+  QByteArray body = Big(from, 2) + Big(to.size(), 2);
+  for (const std::uint32_t item : to) body += Big(item, 2);
+  return Box(type, body);
+}
+
+// Each item's properties, by their place from 1, with 16-bit items and 7-bit places.
+QByteArray Associations(
+    std::initializer_list<std::pair<std::uint32_t, std::initializer_list<int>>> items) {
+  QByteArray body = Big(items.size(), 4);
+  for (const auto& [item, places] : items) {
+    body += Big(item, 2) + Big(places.size(), 1);
+    for (const int place : places) body += Big(static_cast<std::uint64_t>(place) | 0x80, 1);
+  }
+  return FullBox("ipma", 0, 0, body);
+}
+
+// The body of a meta box whose primary item is `primary`, with these references and
+// properties.
+QByteArray Meta(std::uint32_t primary, const QByteArray& references, const QByteArray& properties,
+                const QByteArray& associations) {
+  return Big(0, 4) + Box("hdlr", QByteArray(24, 'h')) + FullBox("pitm", 0, 0, Big(primary, 2)) +
+         (references.isEmpty() ? QByteArray() : FullBox("iref", 0, 0, references)) +
+         Box("iprp", Box("ipco", properties) + associations);
+}
+
+TEST(BmffCodedItemSizes, ReadsThePrimaryPicturesCodedItems) {
+  const QByteArray picture = Ispe(64, 48);
+  const QByteArray grid = Ispe(256, 128);
+  const QByteArray tile = Ispe(128, 128);
+  QByteArray manyEmpty;
+  for (int i = 0; i < 5000; ++i) manyEmpty += Box("free", "");
+  const struct {
+    const char* what;
+    QByteArray meta;
+    std::optional<std::vector<DeclaredSize>> sizes;
+  } cases[] = {
+      {"a picture", Meta(1, {}, picture, Associations({{1, {1}}})), {{{64, 48}}}},
+      {"a grid's tiles, their size once",
+       Meta(1, Refers("dimg", 1, {2, 3}), grid + tile,
+            Associations({{1, {1}}, {2, {2}}, {3, {2}}})),
+       {{{128, 128}}}},
+      {"tiles of two sizes",
+       Meta(1, Refers("dimg", 1, {2, 3}), grid + tile + picture,
+            Associations({{1, {1}}, {2, {2}}, {3, {3}}})),
+       {{{128, 128}, {64, 48}}}},
+      {"an alpha plane of its own size",
+       Meta(1, Refers("auxl", 2, {1}), picture + Ispe(32, 24), Associations({{1, {1}}, {2, {2}}})),
+       {{{64, 48}, {32, 24}}}},
+      {"the size among other properties",
+       Meta(1, {}, Box("colr", "nclx") + picture, Associations({{1, {1, 2}}})),
+       {{{64, 48}}}},
+      {"wide items and places",
+       Big(0, 4) + FullBox("pitm", 1, 0, Big(70000, 4)) +
+           Box("iprp",
+               Box("ipco", picture) +
+                   FullBox("ipma", 1, 1, Big(1, 4) + Big(70000, 4) + Big(1, 1) + Big(1, 2))),
+       {{{64, 48}}}},
+      {"a tile without its size",
+       Meta(1, Refers("dimg", 1, {2, 3}), grid + tile, Associations({{1, {1}}, {2, {2}}})),
+       std::nullopt},
+      {"a place past the properties", Meta(1, {}, picture, Associations({{1, {2}}})), std::nullopt},
+      {"no primary item", Big(0, 4) + Box("iprp", Box("ipco", picture) + Associations({{1, {1}}})),
+       std::nullopt},
+      {"the size cut short",
+       Meta(1, {}, FullBox("ispe", 0, 0, Big(64, 4)), Associations({{1, {1}}})), std::nullopt},
+      {"associations cut short",
+       Meta(1, {}, picture,
+            FullBox("ipma", 0, 0, Big(1, 4) + Big(1, 2) + Big(2, 1) + Big(0x81, 1))),
+       std::nullopt},
+      {"more properties than any picture has",
+       Meta(1, {}, picture + manyEmpty, Associations({{1, {1}}})), std::nullopt},
+      {"more associations than any picture has",
+       Meta(1, {}, picture, FullBox("ipma", 0, 0, Big(5000, 4) + QByteArray(5000 * 3, '\0'))),
+       std::nullopt},
+  };
+  for (const auto& c : cases) EXPECT_EQ(CodedItemSizes(c.meta), c.sizes) << c.what;
+}
+
+// Information boxes of version 2 for items of one type, hidden.
+QByteArray HiddenItems(std::initializer_list<std::uint32_t> items) {
+  QByteArray infos;
+  for (const std::uint32_t item : items) {
+    infos += FullBox("infe", 2, 1, Big(item, 2) + Big(0, 2) + "av01");
+  }
+  return FullBox("iinf", 0, 0, Big(items.size(), 2) + infos);
+}
+
+TEST(BmffPrimaryTiles, FindsEachTilesHiddenFlag) {
+  const QByteArray sizes = Ispe(256, 128) + Ispe(128, 128);
+  const QByteArray associated = Associations({{1, {1}}, {2, {2}}, {3, {2}}});
+  const struct {
+    const char* what;
+    QByteArray meta;
+    std::optional<std::vector<std::uint32_t>> tiles;
+  } cases[] = {
+      {"a picture coded whole",
+       Meta(1, {}, Ispe(64, 48), Associations({{1, {1}}})) + HiddenItems({1}),
+       std::vector<std::uint32_t>{}},
+      {"a grid", Meta(1, Refers("dimg", 1, {2, 3}), sizes, associated) + HiddenItems({1, 2, 3}),
+       std::vector<std::uint32_t>{2, 3}},
+      {"a tile laid twice",
+       Meta(1, Refers("dimg", 1, {3, 2, 3}), sizes, associated) + HiddenItems({1, 2, 3}),
+       std::vector<std::uint32_t>{3, 2}},
+      {"a tile without its information",
+       Meta(1, Refers("dimg", 1, {2, 3}), sizes, associated) + HiddenItems({1, 2}), std::nullopt},
+      {"information cut short",
+       Meta(1, Refers("dimg", 1, {2}), sizes, associated) +
+           FullBox("iinf", 0, 0, Big(1, 2) + FullBox("infe", 2, 1, Big(2, 1))),
+       std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::optional<std::vector<TileItem>> tiles = PrimaryTiles(c.meta);
+    ASSERT_EQ(tiles.has_value(), c.tiles.has_value());
+    if (!tiles) continue;
+    std::vector<std::uint32_t> items;
+    for (const TileItem& tile : *tiles) {
+      items.push_back(tile.item);
+      // The flags' last byte, then the item of a version 2 information box.
+      EXPECT_EQ(c.meta.at(tile.hiddenFlagAt), '\1');
+      EXPECT_EQ(c.meta.mid(tile.hiddenFlagAt + 1, 2), Big(tile.item, 2));
+    }
+    EXPECT_EQ(items, *c.tiles);
+  }
 }
 
 }  // namespace

@@ -136,9 +136,10 @@ TEST(PngIdatReader, ReadsTheIdatChunksInTurn) {
       {"the next of length 2^32 - 1",
        ReadChunks(Idat("data"), Header(0xFFFFFFFF, "IDAT") + "more" + kEnd),
        {"data", true, kNoHeader}},
+      // A read fills its 7 bytes from the next chunk before that chunk is found cut.
       {"the next of the longest length, cut short",
        ReadChunks(Idat("data"), Header(0x7FFFFFFF, "IDAT") + "more"),
-       {"data", true, kNoHeader}},
+       {"datamor", true, kNoHeader}},
       {"the first longer than the file", Read("data", 100), {"", true, kNoHeader}},
       {"the next longer than the file",
        ReadChunks(Idat("da"), Header(100, "IDAT") + "ta"),
@@ -151,6 +152,33 @@ TEST(PngIdatReader, ReadsTheIdatChunksInTurn) {
       {"nothing at all", Read("", 0), {"", true, kNoHeader}},
   };
   for (const auto& c : cases) EXPECT_EQ(c.outcome, c.expected) << c.what;
+}
+
+// However finely a file cuts its data into chunks, each read is filled whole until the
+// data ends: a caller's step costs what its bytes cost, not what its chunks do.
+TEST(PngIdatReader, FillsEachReadAcrossChunks) {
+  std::string rest;
+  for (int i = 1; i < 1000; ++i) rest += Idat(std::string(1, static_cast<char>(i)));
+  rest += Idat("") + kEnd;
+  const std::string first = Idat(std::string(1, '\0'));
+  QBuffer file;
+  file.setData(QByteArray::fromStdString(first.substr(8) + rest));
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  PngIdatReader idat(file, 1);
+  std::vector<std::uint8_t> piece(300);
+  std::vector<std::size_t> counts;
+  std::string data;
+  for (std::size_t count = 1; count > 0 && counts.size() < 1000;) {
+    count = idat.Read(piece.data(), piece.size());
+    counts.push_back(count);
+    data.append(reinterpret_cast<const char*>(piece.data()), count);
+  }
+  EXPECT_EQ(counts, (std::vector<std::size_t>{300, 300, 300, 100, 0}));
+  ASSERT_EQ(data.size(), 1000U);
+  for (std::size_t i = 0; i < data.size(); ++i) {
+    ASSERT_EQ(static_cast<std::uint8_t>(data[i]), static_cast<std::uint8_t>(i)) << "at " << i;
+  }
+  EXPECT_FALSE(idat.Damaged());
 }
 
 TEST(PngIdatReader, ReadsAFileCutAtEveryByteAsDamaged) {
