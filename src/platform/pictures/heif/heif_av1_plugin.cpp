@@ -125,8 +125,7 @@ heif_error DecodeImage(void* decoder, heif_image** out) {
     return Dav1dFailure();
   }
   const heif_error decoded = FirstFrame(*context, held.data, out);
-  if (decoded.code == heif_error_Ok) av1.Delivered(**out);
-  return decoded;
+  return DeliveredAsDeclared(av1, decoded, out);
 }
 
 int SupportedFormat(heif_compression_format format) {

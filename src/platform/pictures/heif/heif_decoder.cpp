@@ -177,7 +177,7 @@ std::optional<DecodedPicture> DecodeHeif(QIODevice& file, const DecodeRequest& r
   const int threads = std::clamp(request.options.threads, 1, kThreads);
   // Declared before the context, which is to be freed first.
   std::optional<OwnHeifDecoders> own;
-  if (request.options.ownHeifDecoders) own.emplace(threads);
+  if (request.options.ownHeifDecoders) own.emplace(threads, *declared);
   const std::unique_ptr<heif_context, ContextDeleter> context(heif_context_alloc());
   if (context == nullptr) Raise(FailureNumber::OutOfMemory);
   if (own) Require(own->LendTo(*context));

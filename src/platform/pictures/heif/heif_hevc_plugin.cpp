@@ -186,8 +186,7 @@ heif_error DecodeImage(void* decoder, heif_image** out) {
     *out = nullptr;
     return kTooLarge;
   }
-  if (decoded.code == heif_error_Ok) hevc.Delivered(**out);
-  return decoded;
+  return DeliveredAsDeclared(hevc, decoded, out);
 }
 
 int SupportedFormat(heif_compression_format format) {

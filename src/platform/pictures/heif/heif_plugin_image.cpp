@@ -59,6 +59,18 @@ heif_error HeifFailure(heif_error_code code, heif_suberror_code subcode, const c
   return heif_error{code, subcode, message};
 }
 
+heif_error DeliveredAsDeclared(const CodedStream& stream, heif_error decoded, heif_image** out) {
+  if (decoded.code != heif_error_Ok) return decoded;
+  if (!stream.AsDeclared(**out)) {
+    heif_image_release(*out);
+    *out = nullptr;
+    return HeifFailure(heif_error_Decoder_plugin_error, heif_suberror_Unspecified,
+                       "a frame of a size its item does not declare");
+  }
+  stream.Delivered(**out);
+  return decoded;
+}
+
 heif_error NewCodedStream(void** decoder, const CodecTerms& terms) {
   auto* const stream = new (std::nothrow) CodedStream;
   *decoder = stream;

@@ -3,11 +3,15 @@
 #include <libheif/heif.h>
 #include <libheif/heif_plugin.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <mutex>
+#include <span>
 #include <utility>
 #include <vector>
+
+#include "platform/pictures/heif/bmff_boxes.h"
 
 namespace vistrama {
 
@@ -55,6 +59,8 @@ class DeliveredFrames {
 struct CodecTerms {
   int threads = 1;
   DeliveredFrames* delivered = nullptr;
+  // The sizes the decode's items declare; empty: any.
+  std::span<const DeclaredSize> declared = {};
 };
 
 // What a decoder of ours holds between libheif's calls: its copy of the coded stream that
@@ -65,12 +71,27 @@ struct CodedStream {
   bool strict = false;
   CodecTerms terms = {};
 
+  // Whether a frame has a size its item declares: libheif lays a grid's tiles out by the
+  // declared size, and tiles of another size would be pasted over each other, from
+  // several threads at once.
+  bool AsDeclared(const heif_image& frame) const {
+    const DeclaredSize size{
+        static_cast<std::uint32_t>(heif_image_get_width(&frame, heif_channel_Y)),
+        static_cast<std::uint32_t>(heif_image_get_height(&frame, heif_channel_Y))};
+    return terms.declared.empty() ||
+           std::find(terms.declared.begin(), terms.declared.end(), size) != terms.declared.end();
+  }
+
   // A frame went back to libheif.
   void Delivered(const heif_image& frame) const {
     terms.delivered->Add(heif_image_get_width(&frame, heif_channel_Y),
                          heif_image_get_height(&frame, heif_channel_Y));
   }
 };
+
+// The frame in `out` is given back to libheif only where its size is one its item
+// declares; otherwise it is freed and the decode refused.
+heif_error DeliveredAsDeclared(const CodedStream& stream, heif_error decoded, heif_image** out);
 
 // The calls of libheif's decoder interface that our decoders share, over a CodedStream.
 heif_error NewCodedStream(void** decoder, const CodecTerms& terms);

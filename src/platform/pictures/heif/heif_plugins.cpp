@@ -54,7 +54,7 @@ heif_error MakeDecoder(void** decoder) {
 
 }  // namespace
 
-OwnHeifDecoders::OwnHeifDecoders(int threads) {
+OwnHeifDecoders::OwnHeifDecoders(int threads, std::span<const DeclaredSize> declared) {
   Pool& pool = ThePool();
   const auto free = [&pool] {
     return std::find_if(pool.sets.begin(), pool.sets.end(),
@@ -65,7 +65,7 @@ OwnHeifDecoders::OwnHeifDecoders(int threads) {
   PluginSet& set = *free();
   set_ = static_cast<std::size_t>(&set - pool.sets.data());
   set.lent = true;
-  set.terms = CodecTerms{threads, &delivered_};
+  set.terms = CodecTerms{threads, &delivered_, declared};
 }
 
 OwnHeifDecoders::~OwnHeifDecoders() {

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -26,7 +27,8 @@ namespace vistrama {
 class OwnHeifDecoders {
  public:
   // Waits while every set is lent to another decode.
-  explicit OwnHeifDecoders(int threads);
+  // `declared`, the sizes the decode's coded items declare (empty: any), outlives them.
+  explicit OwnHeifDecoders(int threads, std::span<const DeclaredSize> declared = {});
   ~OwnHeifDecoders();
   OwnHeifDecoders(const OwnHeifDecoders&) = delete;
   OwnHeifDecoders& operator=(const OwnHeifDecoders&) = delete;
