@@ -32,10 +32,10 @@ constexpr int kMostDepth = 256;
 // drawing's work can be measured: a map's few thousand labels pass.
 constexpr qsizetype kMostLaidOutText = qsizetype{64} << 10;
 
-// The most work a drawing may take, in pixels of a plain translucent fill, which the
-// raster engine draws at about a nanosecond each on one core of a small machine: at most
-// about 0.4 s, some 190 layers over the whole of a 1920 x 1080 canvas
-// (bench/svg_drawing_work measures it).
+// The most work a drawing may take, in nanoseconds of drawing on one core of a small
+// machine as DrawingWork prices it, which the real drawing takes at most about 1.4 times:
+// some 200 translucent layers over the whole of a 1920 x 1080 canvas, or a map of 10,000
+// shapes, roads and labels, drawn in well under a second (bench/svg_drawing_work_bench).
 constexpr std::int64_t kMostDrawingWork = std::int64_t{400} << 20;
 
 void Parse(QSvgRenderer& renderer, const std::optional<QByteArray>& markup) {

@@ -11,25 +11,29 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <functional>
 #include <limits>
+#include <vector>
 
 namespace vistrama {
 namespace {
 
-// The prices, in pixels of a plain fill, measured on the raster engine with antialiasing
-// (bench/svg_drawing_work): a shape costs its setup whatever its size, an outline its
-// segments, a stroke its own setup and its pixels, a dash its own setup; a run of text
-// costs its layout, and its glyphs, drawn as paths, each cost about the run's area; a
-// gradient, a picture or a blend other than plain "over" costs more a pixel than a plain
-// colour.
+// The prices, in nanoseconds of the raster engine drawing with antialiasing on one core
+// of a small machine (bench/svg_drawing_work_bench), which a pixel of a plain translucent fill
+// takes: a shape costs its setup whatever its size, and each of its points, a curve more
+// for being flattened. A path or polygon is filled scanline by scanline: each row that a
+// slanted edge crosses costs about as much as the shape is wide, which makes long zigzags
+// and text (whose glyphs Qt SVG draws as paths) costly. A line a pixel wide or less is
+// drawn along its length; a wider stroke is filled as an outline, which costs some pixels
+// beside it even around a rectangle. A gradient, a picture
+// or a blend other than plain "over" costs more a pixel than a plain colour.
 constexpr double kShapePrice = 700;
-constexpr double kSegmentPrice = 60;
+constexpr double kPointPrice = 60;
+constexpr double kCurvePrice = 1200;
+constexpr double kRowWeight = 3;
 constexpr double kStrokePrice = 4000;
-constexpr double kStrokeWeight = 30;
+constexpr double kThinStrokeWeight = 35;
+constexpr double kFastStrokeMargin = 12;
 constexpr double kDashPrice = 20;
-constexpr double kTextPrice = 50000;
-constexpr double kGlyphWeight = 6;
 constexpr double kGradientWeight = 4;
 constexpr double kPictureWeight = 3;
 constexpr double kBlendWeight = 3;
@@ -49,6 +53,11 @@ double BrushWeight(const QBrush& brush) {
   }
 }
 
+// How the raster engine fills a shape: a rectangle or an ellipse by a fast road, a path
+// or polygon scanline by scanline; an open polyline is not filled, but its wide stroke is,
+// scanline by scanline; a line or a point not at all.
+enum class Fill { Fast, Scanlines, Open, None };
+
 // A paint engine that draws nothing and adds up what each drawing call would cost.
 // Coordinates come to it untransformed, with the painter's transform in its state.
 class MeasuringEngine final : public QPaintEngine {
@@ -67,20 +76,30 @@ class MeasuringEngine final : public QPaintEngine {
   Type type() const override { return User; }
 
   void drawPath(const QPainterPath& path) override {
-    Shape(path.controlPointRect(), path.elementCount(), true, [&] { return path.length(); });
+    std::vector<QPointF> points;
+    points.reserve(static_cast<std::size_t>(path.elementCount()));
+    qsizetype curves = 0;
+    for (int i = 0; i < path.elementCount(); ++i) {
+      const QPainterPath::Element element = path.elementAt(i);
+      if (element.isCurveTo()) ++curves;
+      points.emplace_back(element.x, element.y);
+    }
+    Shape(points, curves, Fill::Scanlines);
   }
   void drawPolygon(const QPointF* points, int count, PolygonDrawMode mode) override {
-    const QPolygonF polygon(QList<QPointF>(points, points + count));
-    Shape(polygon.boundingRect(), count, mode != PolylineMode, [&] { return Length(polygon); });
+    std::vector<QPointF> outline(points, points + count);
+    if (count > 0 && mode != PolylineMode) outline.push_back(points[0]);
+    Shape(outline, 0, mode == PolylineMode ? Fill::Open : Fill::Scanlines);
   }
   void drawPolygon(const QPoint* points, int count, PolygonDrawMode mode) override {
-    const QPolygonF polygon(QPolygon(QList<QPoint>(points, points + count)));
-    Shape(polygon.boundingRect(), count, mode != PolylineMode, [&] { return Length(polygon); });
+    const std::vector<QPointF> outline(points, points + count);
+    drawPolygon(outline.data(), count, mode);
   }
   void drawRects(const QRectF* rects, int count) override {
     for (int i = 0; i < count; ++i) {
-      const QRectF rect = rects[i];
-      Shape(rect, 4, true, [&] { return 2 * (std::abs(rect.width()) + std::abs(rect.height())); });
+      const QRectF& r = rects[i];
+      Shape({r.topLeft(), r.topRight(), r.bottomRight(), r.bottomLeft(), r.topLeft()}, 0,
+            state->transform().isRotating() ? Fill::Scanlines : Fill::Fast);
     }
   }
   void drawRects(const QRect* rects, int count) override {
@@ -89,35 +108,36 @@ class MeasuringEngine final : public QPaintEngine {
       drawRects(&rect, 1);
     }
   }
-  void drawEllipse(const QRectF& rect) override {
-    Shape(rect, 12, true,
-          [&] { return M_PI * (std::abs(rect.width()) + std::abs(rect.height())); });
+  void drawEllipse(const QRectF& r) override {
+    // The outline of an ellipse as its twelve control points would give it.
+    const QPointF c = r.center();
+    const double a = r.width() / 2;
+    const double b = r.height() / 2;
+    std::vector<QPointF> outline;
+    for (int k = 0; k <= 12; ++k) {
+      outline.emplace_back(c.x() + a * std::cos(k * M_PI / 6), c.y() + b * std::sin(k * M_PI / 6));
+    }
+    Shape(outline, 4, Fill::Fast);
   }
   void drawEllipse(const QRect& rect) override { drawEllipse(QRectF(rect)); }
   void drawLines(const QLineF* lines, int count) override {
-    for (int i = 0; i < count; ++i) {
-      const QLineF line = lines[i];
-      Shape(QRectF(line.p1(), line.p2()).normalized(), 1, false, [&] { return line.length(); });
-    }
+    for (int i = 0; i < count; ++i) Shape({lines[i].p1(), lines[i].p2()}, 0, Fill::None);
   }
   void drawLines(const QLine* lines, int count) override {
-    for (int i = 0; i < count; ++i) {
-      const QLineF line(lines[i]);
-      drawLines(&line, 1);
-    }
+    for (int i = 0; i < count; ++i)
+      Shape({QPointF(lines[i].p1()), QPointF(lines[i].p2())}, 0, Fill::None);
   }
   void drawPoints(const QPointF* points, int count) override {
-    for (int i = 0; i < count; ++i)
-      Shape(QRectF(points[i], QSizeF()), 1, false, [] { return 0.0; });
+    for (int i = 0; i < count; ++i) Shape({points[i]}, 0, Fill::None);
   }
   void drawPoints(const QPoint* points, int count) override {
-    for (int i = 0; i < count; ++i) drawPoints(std::array{QPointF(points[i])}.data(), 1);
+    for (int i = 0; i < count; ++i) Shape({QPointF(points[i])}, 0, Fill::None);
   }
   void drawTextItem(const QPointF& at, const QTextItem& text) override {
-    const QRectF bounds(at.x(), at.y() - text.ascent(), text.width(),
-                        text.ascent() + text.descent());
-    work_ += kTextPrice + kGlyphWeight * static_cast<double>(text.text().size()) * Covered(bounds) *
-                              BrushWeight(state->pen().brush()) * Blend();
+    // Reached only where Qt does not hand text over as paths: its glyphs as boxes.
+    const QRectF box(at.x(), at.y() - text.ascent(), text.width(), text.ascent() + text.descent());
+    Shape({box.topLeft(), box.bottomRight(), box.topRight(), box.bottomLeft()},
+          12 * text.text().size(), Fill::Scanlines);
   }
   void drawPixmap(const QRectF& rect, const QPixmap&, const QRectF&) override { Picture(rect); }
   void drawTiledPixmap(const QRectF& rect, const QPixmap&, const QPointF&) override {
@@ -129,25 +149,16 @@ class MeasuringEngine final : public QPaintEngine {
   }
 
  private:
-  static double Length(const QPolygonF& polygon) {
-    double length = 0;
-    for (qsizetype i = 1; i < polygon.size(); ++i) {
-      length += QLineF(polygon[i - 1], polygon[i]).length();
-    }
-    return length;
+  static double Within(double value, double most) {
+    return value > 0 ? (value < most ? value : most) : 0.0;
   }
 
-  // How much of the canvas a rectangle in the painter's coordinates covers, in pixels,
-  // after the painter's transform and grown by `margin` pixels on every side.
-  double Covered(const QRectF& bounds, double margin = 0) const {
-    const QRectF mapped = state->transform().mapRect(bounds);
-    const auto within = [](double value, double most) {
-      return value > 0 ? (value < most ? value : most) : 0.0;
-    };
+  // The part of the canvas that a rectangle in canvas pixels covers, grown by `margin`.
+  double Covered(const QRectF& mapped, double margin = 0) const {
     const double across =
-        within(mapped.right() + margin, width_) - within(mapped.left() - margin, width_);
+        Within(mapped.right() + margin, width_) - Within(mapped.left() - margin, width_);
     const double down =
-        within(mapped.bottom() + margin, height_) - within(mapped.top() - margin, height_);
+        Within(mapped.bottom() + margin, height_) - Within(mapped.top() - margin, height_);
     return across > 0 && down > 0 ? across * down : 0;
   }
 
@@ -155,32 +166,67 @@ class MeasuringEngine final : public QPaintEngine {
     return state->compositionMode() == QPainter::CompositionMode_SourceOver ? 1 : kBlendWeight;
   }
 
-  void Shape(const QRectF& bounds, qsizetype segments, bool filled,
-             const std::function<double()>& length) {
-    work_ += kShapePrice + kSegmentPrice * static_cast<double>(segments);
-    if (filled) work_ += Covered(bounds) * BrushWeight(state->brush()) * Blend();
+  // A shape whose outline (in the painter's coordinates, control points and all) is
+  // `points`, `curves` of them starting curves.
+  void Shape(const std::vector<QPointF>& points, qsizetype curves, Fill fill) {
+    const QTransform& transform = state->transform();
+    double length = 0;
+    double slantedRows = 0;
+    double left = width_;
+    double right = 0;
+    double top = height_;
+    double bottom = 0;
+    QPointF before;
+    for (std::size_t i = 0; i < points.size(); ++i) {
+      const QPointF at = transform.map(points[i]);
+      left = std::min(left, at.x());
+      right = std::max(right, at.x());
+      top = std::min(top, at.y());
+      bottom = std::max(bottom, at.y());
+      if (i > 0) {
+        length += std::hypot(at.x() - before.x(), at.y() - before.y());
+        if (at.x() != before.x() && at.y() != before.y()) {
+          slantedRows += std::abs(Within(at.y(), height_) - Within(before.y(), height_));
+        }
+      }
+      before = at;
+    }
+    const QRectF bounds(QPointF(left, top), QPointF(right, bottom));
+    const double wide = Within(right, width_) - Within(left, width_);
+    work_ += kShapePrice + kPointPrice * static_cast<double>(points.size()) +
+             kCurvePrice * static_cast<double>(curves);
+    const double blend = Blend();
+    if (fill == Fill::Fast || fill == Fill::Scanlines) {
+      const double weight = BrushWeight(state->brush()) * blend;
+      work_ += Covered(bounds) * weight;
+      if (fill == Fill::Scanlines && weight > 0) work_ += kRowWeight * wide * slantedRows;
+    }
     const QPen& pen = state->pen();
-    if (pen.style() == Qt::NoPen || pen.brush().style() == Qt::NoBrush) return;
-    const double scale = std::sqrt(std::abs(state->transform().determinant()));
-    const double penWidth = std::max(pen.widthF(), 1.0);
-    const double width = pen.isCosmetic() ? penWidth : std::max(penWidth * scale, 1.0);
-    const double along = length();
-    // A stroke covers its length times its width, however often it crosses itself, but
-    // no more than the canvas around the shape each time it does.
-    work_ += kStrokePrice +
-             kStrokeWeight *
-                 std::min(Covered(bounds, width / 2) * (1 + static_cast<double>(segments)),
-                          (along * scale + width) * width) *
-                 BrushWeight(pen.brush()) * Blend();
+    const double penWeight = pen.style() == Qt::NoPen ? 0 : BrushWeight(pen.brush()) * blend;
+    if (penWeight == 0) return;
+    const double scale = std::sqrt(std::abs(transform.determinant()));
+    const double width = pen.isCosmetic() ? std::max(pen.widthF(), 1.0) : pen.widthF() * scale;
+    work_ += kStrokePrice;
+    if (width <= 1) {
+      work_ += kThinStrokeWeight * length * penWeight;
+    } else {
+      // The outline of a stroke runs along both sides of the shape; filled scanline by
+      // scanline, each of its rows costs the whole width around the shape.
+      const bool scanlines = fill == Fill::Scanlines || fill == Fill::Open;
+      work_ += (scanlines ? std::max(Covered(bounds, width / 2), length * width) +
+                                2 * kRowWeight * (wide + width) * slantedRows
+                          : length * (width + kFastStrokeMargin)) *
+               penWeight;
+    }
     if (pen.style() != Qt::SolidLine) {
       double period = 0;
       for (const qreal dash : pen.dashPattern()) period += dash;
-      work_ += kDashPrice * along / std::max(period * penWidth, 1e-9);
+      work_ += kDashPrice * length / std::max(period * std::max(width, 1.0), 1e-9);
     }
   }
 
   void Picture(const QRectF& rect) {
-    work_ += kShapePrice + Covered(rect) * kPictureWeight * Blend();
+    work_ += kShapePrice + Covered(state->transform().mapRect(rect)) * kPictureWeight * Blend();
   }
 
   double work_ = 0;
