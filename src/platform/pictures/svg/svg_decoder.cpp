@@ -32,6 +32,10 @@ constexpr int kMostDepth = 256;
 // drawing's work can be measured: a map's few thousand labels pass.
 constexpr qsizetype kMostLaidOutText = qsizetype{64} << 10;
 
+// Each picture inside a drawing is decoded and encoded again before Qt parses it, some
+// tens of microseconds even for the smallest: a sheet of icons holds some dozens.
+constexpr int kMostInlinePictures = 1000;
+
 // The most work a drawing may take, in nanoseconds of drawing on one core of a small
 // machine as DrawingWork prices it, which the real drawing takes at most about 1.4 times:
 // some 200 translucent layers over the whole of a 1920 x 1080 canvas, or a map of 10,000
@@ -72,6 +76,7 @@ std::optional<DecodedPicture> DecodeSvg(QIODevice& file, const DecodeSizeFor& de
     natural = NaturalSize(renderer);
     drawn = decodeSizeFor(natural);
     if (const int count = InlinePictureCount(*text); count > 0) {
+      if (count > kMostInlinePictures) Raise(FailureNumber::InvalidPicture);
       InlinePictures pictures(drawn, count);
       Parse(renderer,
             SelfContainedMarkup(*text, [&](QByteArrayView url) { return pictures.Drawn(url); }));

@@ -460,6 +460,13 @@ INSTANTIATE_TEST_SUITE_P(
         // Each at its share, but together as many pixels to decode as the largest photo.
         BudgetCase{"six_inline_7000_square_pngs_svgz",
                    [] { return Gzipped(LargeInlinePictures(6)); }, kRefused},
+        BudgetCase{"inline_pictures_1001",
+                   [] {
+                     return OnBlue(
+                         ImageOf(DataUrl("image/png", Encoded(Filled({4, 4}, Qt::red), "PNG")))
+                             .repeated(1001));
+                   },
+                   kRefused},
         BudgetCase{"six_images_by_absolute_path",
                    [] { return OnBlue(ImageOf("/nonexistent/photo.jpg").repeated(6)); }, 0},
         BudgetCase{"map_like_3000_shapes", [] { return MapLike(3000); }, 0},
