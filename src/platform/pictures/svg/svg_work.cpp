@@ -5,11 +5,9 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPen>
-#include <QPolygonF>
 #include <QTextItem>
 #include <QTransform>
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <limits>
 #include <vector>
