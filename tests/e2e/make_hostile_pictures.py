@@ -1,5 +1,7 @@
 """Writes hostile picture files into a folder, one per kind, and prints "name number" for
 each: the failure number the show must report for it, or 0 when it must show the picture."""
+import base64
+import gzip
 import os
 import struct
 import subprocess
@@ -146,6 +148,16 @@ def gif_with_screen(width, height):
             b"\x2c" + struct.pack("<HHHHB", 0, 0, 1, 1, 0) + b"\x02\x02\x44\x01\x00\x3b")
 
 
+def drawing(body, width=400, height=300):
+    return ('<svg xmlns="http://www.w3.org/2000/svg" xmlns:xlink="http://www.w3.org/1999/xlink" '
+            'width="%d" height="%d"><rect width="%d" height="%d" fill="blue"/>%s</svg>'
+            % (width, height, width, height, body)).encode()
+
+
+def image(source):
+    return '<image width="100" height="100" xlink:href="%s"/>' % source
+
+
 cases = []
 cases.append(("missing.png", 53))
 write("empty.jpg", b"")
@@ -195,6 +207,18 @@ write("claiming.ppm", b"P6\n16000 16000\n255\n" + b"\x80" * 1024)
 cases.append(("claiming.ppm", 481))
 write("endless_comment.pgm", b"P5\n#" + b"x" * 200000)
 cases.append(("endless_comment.pgm", 481))
+# Drawings that reach outside themselves or past their budget: a picture inside that is
+# far larger than the screen, a picture of the machine named by its path (shown without
+# it), and layers too many to draw in time.
+write("large_png_inside.svgz", gzip.compress(
+    drawing(image("data:image/png;base64," + base64.b64encode(plain_png(7000, 7000)).decode()))))
+cases.append(("large_png_inside.svgz", 0))
+write("secret.png", small_png())
+write("image_by_path.svg", drawing(image(os.path.abspath(os.path.join(folder, "secret.png")))))
+cases.append(("image_by_path.svg", 0))
+write("layers_199000.svgz", gzip.compress(drawing(
+    '<rect width="1920" height="1080" fill="red" opacity="0.01"/>' * 199000, 1920, 1080)))
+cases.append(("layers_199000.svgz", 481))
 os.symlink("loop.jpg", os.path.join(folder, "loop.jpg"))
 cases.append(("loop.jpg", 76))
 if os.geteuid() != 0:

@@ -10,6 +10,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QTemporaryFile>
+#include <QThreadPool>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -146,6 +147,9 @@ struct ChildDecode {
 inline ChildDecode InChild(const std::function<QSize()>& work) {
   int channel[2];
   EXPECT_EQ(::pipe(channel), 0);
+  // Only this thread lives on in the child: Qt's pool, which scales large pictures as they
+  // are drawn, would hand work to threads the child does not have and wait for ever.
+  QThreadPool::globalInstance()->waitForDone();
   const pid_t child = ::fork();
   if (child == 0) {
     ::close(channel[0]);

@@ -4,6 +4,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
+
+#include "platform/pictures/svg/svg_markup.h"
 
 namespace vistrama {
 namespace {
@@ -34,52 +37,6 @@ std::optional<QByteArray> Inflated(const QByteArray& file, qsizetype mostBytes) 
   inflateEnd(&stream);
   if (status != Z_STREAM_END || text.size() > mostBytes) return std::nullopt;
   return text;
-}
-
-// A forward reader of the markup that stops at the end of the text.
-class Cursor {
- public:
-  explicit Cursor(QByteArrayView text) : text_(text) {}
-  bool AtEnd() const { return at_ >= text_.size(); }
-  bool Next(QByteArrayView bytes) const {
-    return text_.size() - at_ >= bytes.size() && text_.sliced(at_, bytes.size()) == bytes;
-  }
-  char Peek(qsizetype ahead = 0) const {
-    return at_ + ahead < text_.size() ? text_[at_ + ahead] : '\0';
-  }
-  qsizetype Position() const { return at_; }
-  void Skip(qsizetype count) { at_ = std::min(text_.size(), at_ + count); }
-  // Past the next `end`; false when the text ends first.
-  bool SkipPast(QByteArrayView end) {
-    const qsizetype found = text_.indexOf(end, at_);
-    if (found < 0) return false;
-    at_ = found + end.size();
-    return true;
-  }
-
- private:
-  QByteArrayView text_;
-  qsizetype at_ = 0;
-};
-
-// Past a tag's attributes to its closing '>'; whether it closed itself with "/>".
-std::optional<bool> SkipTag(Cursor& cursor) {
-  char quote = '\0';
-  char before = '\0';
-  while (!cursor.AtEnd()) {
-    const char c = cursor.Peek();
-    cursor.Skip(1);
-    if (quote != '\0') {
-      if (c == quote) quote = '\0';
-    } else if (c == '"' || c == '\'') {
-      quote = c;
-    } else if (c == '>') {
-      return before == '/';
-    } else {
-      before = c;
-    }
-  }
-  return std::nullopt;
 }
 
 bool IsXmlSpace(char c) {
@@ -140,45 +97,61 @@ bool IsTameMarkup(QByteArrayView text, int mostElements, int mostDepth) {
   // Qt SVG inflates a text that is gzip, and reads UTF-16 and UTF-32 (whose ASCII
   // characters each hold a NUL byte) by their characters: neither is the markup read here.
   if (text.startsWith("\x1F\x8B") || text.contains('\0')) return false;
-  Cursor cursor(text);
+  MarkupReader reader(text);
   int elements = 0;
   int depth = 0;
-  while (!cursor.AtEnd()) {
-    if (cursor.Peek() != '<') {
-      cursor.Skip(1);
-      continue;
-    }
-    // Each ends at the first end after its start: "<!-->" does not end a comment.
-    if (cursor.Next("<!--")) {
-      cursor.Skip(4);
-      if (!cursor.SkipPast("-->")) return false;
-    } else if (cursor.Next("<![CDATA[")) {
-      cursor.Skip(9);
-      if (!cursor.SkipPast("]]>")) return false;
-    } else if (cursor.Next("<?")) {
-      const qsizetype start = cursor.Position();
-      cursor.Skip(2);
-      if (!cursor.SkipPast("?>") ||
-          DeclaresOtherEncoding(text.sliced(start, cursor.Position() - start))) {
-        return false;
-      }
-    } else if (cursor.Next("<!")) {
-      // A document type may only name the type: an internal subset declares entities,
-      // which expand again on every use.
-      const qsizetype start = cursor.Position();
-      if (!SkipTag(cursor) || text.sliced(start, cursor.Position() - start).contains('[')) {
-        return false;
-      }
-    } else if (cursor.Peek(1) == '/') {
-      if (!SkipTag(cursor) || --depth < 0) return false;
-    } else {
-      cursor.Skip(1);
-      const std::optional<bool> selfClosed = SkipTag(cursor);
-      if (!selfClosed || ++elements > mostElements) return false;
-      if (!*selfClosed && ++depth > mostDepth) return false;
+  while (const std::optional<MarkupPiece> piece = reader.Next()) {
+    switch (piece->kind) {
+      case MarkupPiece::Kind::Instruction:
+        if (DeclaresOtherEncoding(piece->bytes)) return false;
+        break;
+      case MarkupPiece::Kind::Declaration:
+        // A document type may only name the type: an internal subset declares entities,
+        // which expand again on every use.
+        if (piece->bytes.contains('[')) return false;
+        break;
+      case MarkupPiece::Kind::EndTag:
+        if (--depth < 0) return false;
+        break;
+      case MarkupPiece::Kind::StartTag:
+        if (++elements > mostElements) return false;
+        if (!piece->selfClosed && ++depth > mostDepth) return false;
+        break;
+      default:
+        break;
     }
   }
-  return true;
+  return !reader.Broken();
+}
+
+qsizetype LaidOutTextBytes(QByteArrayView markup) {
+  MarkupReader reader(markup);
+  std::vector<bool> inText{false};
+  qsizetype bytes = 0;
+  while (const std::optional<MarkupPiece> piece = reader.Next()) {
+    switch (piece->kind) {
+      case MarkupPiece::Kind::StartTag:
+        if (!piece->selfClosed) {
+          const QByteArrayView name = LocalName(TagName(piece->bytes));
+          inText.push_back(inText.back() || name == "text" || name == "tspan" ||
+                           name == "textArea" || name == "textPath");
+        }
+        break;
+      case MarkupPiece::Kind::EndTag:
+        if (inText.size() > 1) inText.pop_back();
+        break;
+      case MarkupPiece::Kind::Text:
+      case MarkupPiece::Kind::CData:
+        if (inText.back()) {
+          bytes += std::count_if(piece->bytes.begin(), piece->bytes.end(),
+                                 [](char c) { return !IsXmlSpace(c); });
+        }
+        break;
+      default:
+        break;
+    }
+  }
+  return bytes;
 }
 
 }  // namespace vistrama

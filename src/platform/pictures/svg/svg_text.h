@@ -18,4 +18,9 @@ std::optional<QByteArray> SvgText(const QByteArray& file, qsizetype mostBytes);
 // ISO 8859 or Windows-125x) is not tame.
 bool IsTameMarkup(QByteArrayView text, int mostElements, int mostDepth);
 
+// The bytes of text that Qt SVG lays out glyph by glyph each time it draws: the character
+// data inside text, tspan, textArea and textPath elements, white space aside. Of tame
+// markup.
+qsizetype LaidOutTextBytes(QByteArrayView markup);
+
 }  // namespace vistrama
