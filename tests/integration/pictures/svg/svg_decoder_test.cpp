@@ -437,9 +437,9 @@ void PrintTo(const BudgetCase& c, std::ostream* out) {
   *out << c.name;
 }
 
-class SvgBudgetTest : public ::testing::TestWithParam<BudgetCase> {};
+class SvgBudgetBombTest : public ::testing::TestWithParam<BudgetCase> {};
 
-TEST_P(SvgBudgetTest, ShownOrRefusedWithinMemory) {
+TEST_P(SvgBudgetBombTest, ShownOrRefusedWithinMemory) {
   const QByteArray file = GetParam().file();
   const testing::ChildDecode outcome = testing::DecodedInChild(DecodeSvg, file, {1920, 1080});
   std::printf("%s (%lld bytes): failure %d, %dx%d, peak %lld MB, %.3f s\n", GetParam().name,
@@ -452,7 +452,7 @@ TEST_P(SvgBudgetTest, ShownOrRefusedWithinMemory) {
 constexpr int kRefused = static_cast<int>(FailureNumber::InvalidPicture);
 
 INSTANTIATE_TEST_SUITE_P(
-    Files, SvgBudgetTest,
+    Files, SvgBudgetBombTest,
     ::testing::Values(
         BudgetCase{"inline_7000_square_png", [] { return LargeInlinePictures(1); }, 0},
         BudgetCase{"inline_7000_square_png_svgz", [] { return Gzipped(LargeInlinePictures(1)); },
