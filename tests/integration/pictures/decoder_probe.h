@@ -198,6 +198,20 @@ inline ChildDecode DecodedInChild(PictureDecoder decode, const QByteArray& bytes
   });
 }
 
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr bool kUnderAddressSanitizer = true;
+#elif defined(__has_feature)
+inline constexpr bool kUnderAddressSanitizer = __has_feature(address_sanitizer);
+#else
+inline constexpr bool kUnderAddressSanitizer = false;
+#endif
+
+// The most a decode may take at its peak: about 300 MB. AddressSanitizer puts a redzone
+// around every block and keeps freed ones in quarantine, so that a parse into hundreds of
+// thousands of small nodes (a drawing's elements) takes several times as much under it.
+inline constexpr std::int64_t kMostPeakKb =
+    kUnderAddressSanitizer ? std::int64_t{1} << 20 : std::int64_t{300} << 10;
+
 // A hostile file gives Invalid picture or a picture, without going past about 300 MB.
 inline void ExpectBombDefused(PictureDecoder decode, const QByteArray& bytes, const char* name) {
   const ChildDecode outcome = DecodedInChild(decode, bytes, QSize(1920, 1440));
@@ -206,7 +220,7 @@ inline void ExpectBombDefused(PictureDecoder decode, const QByteArray& bytes, co
               static_cast<long long>(outcome.peakKb / 1024), outcome.seconds);
   EXPECT_TRUE(outcome.failure == 0 || outcome.failure == NumberOf(FailureNumber::InvalidPicture))
       << outcome.failure;
-  EXPECT_LT(outcome.peakKb, 300 * 1024);
+  EXPECT_LT(outcome.peakKb, kMostPeakKb);
 }
 
 // One row of a decoder's table of damaged or hostile files.

@@ -446,7 +446,7 @@ TEST_P(SvgBudgetBombTest, ShownOrRefusedWithinMemory) {
               static_cast<long long>(file.size()), outcome.failure, outcome.wide, outcome.high,
               static_cast<long long>(outcome.peakKb / 1024), outcome.seconds);
   EXPECT_EQ(outcome.failure, GetParam().failure);
-  EXPECT_LT(outcome.peakKb, 300 * 1024);
+  EXPECT_LT(outcome.peakKb, testing::kMostPeakKb);
 }
 
 constexpr int kRefused = static_cast<int>(FailureNumber::InvalidPicture);
