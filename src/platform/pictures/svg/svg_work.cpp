@@ -16,14 +16,14 @@ namespace vistrama {
 namespace {
 
 // The prices, in nanoseconds of the raster engine drawing with antialiasing on one core
-// of a small machine (bench/svg_drawing_work_bench), which a pixel of a plain translucent fill
-// takes: a shape costs its setup whatever its size, and each of its points, a curve more
-// for being flattened. A path or polygon is filled scanline by scanline: each row that a
-// slanted edge crosses costs about as much as the shape is wide, which makes long zigzags
-// and text (whose glyphs Qt SVG draws as paths) costly. A line a pixel wide or less is
-// drawn along its length; a wider stroke is filled as an outline, which costs some pixels
-// beside it even around a rectangle. A gradient, a picture
-// or a blend other than plain "over" costs more a pixel than a plain colour.
+// of a small machine (bench/svg_drawing_work_bench), which a pixel of a plain translucent
+// fill takes: a shape costs its setup whatever its size, and each of its points, a curve
+// more for being flattened. A path or polygon is filled scanline by scanline: each row
+// that a slanted edge crosses costs about as much as the shape is wide, which makes long
+// zigzags and text (whose glyphs Qt SVG draws as paths) costly. A line a pixel wide or
+// less is drawn along its length; a wider stroke is filled as an outline, which costs some
+// pixels beside it even around a rectangle. A gradient, a picture or a blend other than
+// plain "over" costs more a pixel than a plain colour.
 constexpr double kShapePrice = 700;
 constexpr double kPointPrice = 60;
 constexpr double kCurvePrice = 1200;
