@@ -18,6 +18,7 @@
 #include "integration/pictures/camera_raw_file.h"
 #include "integration/pictures/decoder_probe.h"
 #include "integration/pictures/encoded_by_tool.h"
+#include "integration/pictures/webp_files.h"
 #include "platform/pictures/decoder_table.h"
 #include "platform/pictures/picture_formats.h"
 #include "platform/qt/qt_picture.h"
@@ -44,12 +45,6 @@ QByteArray Big32(std::uint32_t value) {
          static_cast<char>(value >> 8 & 0xFF) + static_cast<char>(value & 0xFF);
 }
 
-QByteArray Little32(std::uint32_t value) {
-  QByteArray bytes;
-  for (int i = 0; i < 4; ++i) bytes.append(static_cast<char>(value >> (8 * i) & 0xFF));
-  return bytes;
-}
-
 // Exif data as PNG and WebP keep it, the TIFF structure alone: one directory, whose
 // orientation is stored as a LONG where `asLong`, as some writers store it.
 QByteArray ExifOrientedAs(int orientation, bool asLong) {
@@ -73,18 +68,14 @@ QByteArray PngOriented(const QImage& picture, int orientation) {
 
 // An extended WebP of `picture` with an EXIF chunk.
 QByteArray WebpOriented(const QImage& picture, int orientation) {
-  const QByteArray simple = Saved(picture, "WEBP");
-  const auto chunk = [](const char* fourcc, const QByteArray& payload) {
-    QByteArray bytes =
-        QByteArray(fourcc, 4) + Little32(static_cast<std::uint32_t>(payload.size())) + payload;
-    if (payload.size() % 2 != 0) bytes.append('\0');
-    return bytes;
-  };
-  const QByteArray canvas = Little32(static_cast<std::uint32_t>(picture.width() - 1)).left(3) +
-                            Little32(static_cast<std::uint32_t>(picture.height() - 1)).left(3);
-  const QByteArray body = chunk("VP8X", Little32(0x08) + canvas) + simple.mid(12) +
-                          chunk("EXIF", ExifOrientedAs(orientation, false));
-  return "RIFF" + Little32(static_cast<std::uint32_t>(body.size() + 4)) + "WEBP" + body;
+  using testing::Chunk;
+  using testing::Little;
+  const QByteArray canvas = Little(static_cast<std::uint32_t>(picture.width() - 1), 3) +
+                            Little(static_cast<std::uint32_t>(picture.height() - 1), 3);
+  const QByteArray body = Chunk("VP8X", Little(0x08, 4) + canvas) +
+                          testing::BitstreamChunks(Saved(picture, "WEBP")) +
+                          Chunk("EXIF", ExifOrientedAs(orientation, false));
+  return "RIFF" + Little(static_cast<std::uint32_t>(body.size() + 4), 4) + "WEBP" + body;
 }
 
 // A file of one format, the natural size the loader gives it on an 800 x 600 screen, and

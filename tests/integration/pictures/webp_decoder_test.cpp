@@ -15,16 +15,20 @@
 
 #include "doubles/failure_matchers.h"
 #include "integration/pictures/decoder_probe.h"
+#include "integration/pictures/webp_files.h"
 
 namespace vistrama {
 namespace {
 
+using testing::BitstreamChunks;
+using testing::Chunk;
 using testing::DecodeCase;
 using testing::ExpectBombDefused;
 using testing::ExpectProbes;
 using testing::FileCase;
 using testing::kMarkedProbes;
 using testing::kRedBandsOverBlack;
+using testing::Little;
 using testing::MarkedPicture;
 using testing::RedBands;
 
@@ -47,25 +51,6 @@ QByteArray Lossy(QSize size) {
 
 QByteArray Lossless(QSize size) {
   return Encoded(MarkedPicture(size), true);
-}
-
-QByteArray Little(std::uint32_t value, int bytes) {
-  QByteArray little;
-  for (int i = 0; i < bytes; ++i) little.append(static_cast<char>(value >> (8 * i) & 0xFF));
-  return little;
-}
-
-QByteArray Chunk(const char* fourcc, const QByteArray& payload) {
-  QByteArray chunk = QByteArray(fourcc, 4) + Little(static_cast<std::uint32_t>(payload.size()), 4);
-  chunk += payload;
-  if (payload.size() % 2 != 0) chunk.append('\0');
-  return chunk;
-}
-
-// The picture's own chunks (alpha and bitstream), past the RIFF header and the extended
-// header of a still WebP file.
-QByteArray BitstreamChunks(const QByteArray& webp) {
-  return webp.mid(webp.mid(12, 4) == "VP8X" ? 12 + 18 : 12);
 }
 
 struct Frame {
