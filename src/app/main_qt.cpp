@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 
 #include "app/system_api_instance.h"
@@ -20,6 +21,7 @@
 #include "platform/qt/qt_picture_loader.h"
 #include "platform/qt/qt_screen.h"
 #include "platform/qt/qt_timer_control.h"
+#include "platform/qt/start_refusal.h"
 #include "show/show.h"
 #include "window/frm_main.h"
 
@@ -30,13 +32,15 @@ bool IsSet(const char* name) {
   return value != nullptr && *value != '\0';
 }
 
-// Why there is no display to show on, or "" when there is one. Qt would abort with a
-// long explanation and a core dump; one line says it better.
-std::string NoDisplay() {
+// What the display offers; `unreachable` says why there is none to show on. Qt would
+// abort with a long explanation and a core dump; one line says it better.
+vistrama::DisplayReach DisplayToShowOn() {
   if (!IsSet("DISPLAY") && !IsSet("WAYLAND_DISPLAY") && !IsSet("QT_QPA_PLATFORM")) {
-    return "no display to show on (neither DISPLAY nor WAYLAND_DISPLAY is set)";
+    return {.unreachable = "no display to show on (neither DISPLAY nor WAYLAND_DISPLAY is set)",
+            .platform = "",
+            .refusal = ""};
   }
-  return vistrama::UnreachableDisplay();
+  return vistrama::ReachDisplay();
 }
 
 }  // namespace
@@ -50,15 +54,28 @@ int main(int argc, char** argv) {
     std::fputs(answer->c_str(), stdout);
     return static_cast<int>(ExitStatus::Normal);
   }
-  if (const std::string why = NoDisplay(); !why.empty()) {
-    std::fprintf(stderr, "vistrama: %s\n", why.c_str());
+  const DisplayReach display = DisplayToShowOn();
+  if (!display.unreachable.empty()) {
+    std::fprintf(stderr, "vistrama: %s\n", display.unreachable.c_str());
     return static_cast<int>(ExitStatus::UnhandledFailure);
   }
   // Before Qt starts its threads, so that none of them gets a heap of its own.
   KeepLargeBlocks();
+  // Qt takes the platform that answered, not the first of its own list; named on Qt's
+  // own command line, so that no program the show starts inherits the choice.
+  std::string platformOption = "-platform";
+  std::string platform = display.platform;
   int qtArgc = 1;
-  char* qtArgv[] = {argv[0], nullptr};
+  char* qtArgv[] = {argv[0], nullptr, nullptr, nullptr};
+  if (!IsSet("QT_QPA_PLATFORM") && !platform.empty()) {
+    qtArgv[1] = platformOption.data();
+    qtArgv[2] = platform.data();
+    qtArgc = 3;
+  }
+  std::optional<StartRefusal> starting;
+  if (!display.platform.empty()) starting.emplace(display.refusal);
   QApplication app(qtArgc, qtArgv);
+  starting.reset();
   SayWhenNoChineseFont();
 
   // The platform services, then the show that uses them, then the window that drives it.

@@ -28,7 +28,8 @@ bool Contains(std::string_view text, std::string_view part) {
   return text.find(part) != std::string_view::npos;
 }
 
-// The platforms Qt tries, in order, as it picks them itself.
+// The platforms to try, in order: the user's, else Qt's own choice, with the named
+// Wayland compositor after X11 where Qt would try X11 alone.
 std::vector<std::string> PlatformsToTry() {
   std::string list(Environment("QT_QPA_PLATFORM"));
   if (list.empty()) {
@@ -38,6 +39,8 @@ std::vector<std::string> PlatformsToTry() {
     if (Environment("XDG_SESSION_TYPE") == "wayland" && !Contains(desktops, "GNOME") &&
         !Contains(desktops, "gnome")) {
       list = "wayland;xcb";
+    } else if (!Environment("WAYLAND_DISPLAY").empty()) {
+      list = "xcb;wayland";
     }
   }
   std::vector<std::string> platforms;
@@ -51,15 +54,18 @@ std::vector<std::string> PlatformsToTry() {
   return platforms;
 }
 
+std::string XcbRefusal() {
+  const std::string_view display = Environment("DISPLAY");
+  return display.empty() ? std::string("no X display is named (DISPLAY is not set)")
+                         : "the X display " + std::string(display) + " cannot be reached";
+}
+
 std::string XcbFailure() {
 #ifdef VISTRAMA_X11
   xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
   const bool reached = xcb_connection_has_error(connection) == 0;
   xcb_disconnect(connection);
-  if (reached) return "";
-  const std::string_view display = Environment("DISPLAY");
-  return display.empty() ? std::string("no X display is named (DISPLAY is not set)")
-                         : "the X display " + std::string(display) + " cannot be reached";
+  return reached ? "" : XcbRefusal();
 #else
   return "";
 #endif
@@ -109,23 +115,33 @@ std::string WaylandFailure(const std::string& platform) {
   return reached ? "" : "no Wayland compositor answers at " + path;
 }
 
+std::string WaylandRefusal() {
+  if (!Environment("WAYLAND_SOCKET").empty()) {
+    return "the Wayland compositor of WAYLAND_SOCKET refused the connection";
+  }
+  return "no Wayland compositor answers at " + WaylandSocket();
+}
+
 }  // namespace
 
-std::string UnreachableDisplay() {
-  std::string why;
+DisplayReach ReachDisplay() {
+  DisplayReach reach;
   for (const std::string& platform : PlatformsToTry()) {
     std::string failure;
     if (platform == "xcb") {
       failure = XcbFailure();
+      if (failure.empty())
+        return {.unreachable = "", .platform = platform, .refusal = XcbRefusal()};
     } else if (platform.starts_with("wayland")) {
       failure = WaylandFailure(platform);
+      if (failure.empty())
+        return {.unreachable = "", .platform = platform, .refusal = WaylandRefusal()};
     } else {
-      return "";
+      return {};
     }
-    if (failure.empty()) return "";
-    why += (why.empty() ? "" : ", and ") + failure;
+    reach.unreachable += (reach.unreachable.empty() ? "" : ", and ") + failure;
   }
-  return why;
+  return reach;
 }
 
 }  // namespace vistrama
