@@ -21,10 +21,23 @@ inline constexpr int kMostPictureSide = 1 << 20;
 // JPEG's coefficients, a TIFF strip, a frame canvas).
 inline constexpr std::int64_t kMostDecoderBytes = std::int64_t{160} << 20;
 
-// The working memory of a library that decodes only whole pictures and holds them at full
-// size in its own formats (libheif's planes, libjxl's floating-point picture): enough for a
-// phone's 12-megapixel photo, and with two pictures at their drawn size still well under
-// 300 MB in all.
+// The least working memory that a library which decodes only whole pictures and holds
+// them at full size in its own formats (libheif's planes, libjxl's floating-point
+// picture) may take: enough for a phone's 12-megapixel photo, whatever the machine.
 inline constexpr std::int64_t kMostWholePictureBytes = std::int64_t{192} << 20;
+
+// The share of the machine's physical memory that such a library may take for one
+// picture: a quarter. The show decodes one picture at a time while it holds two at their
+// drawn size, and the desktop and the programs beside it keep the rest; a quarter of 8 GB
+// holds a 24-megapixel JPEG XL in libjxl's floats, and of 4 GB a 200-megapixel picture at
+// 4 bytes a pixel.
+inline constexpr std::int64_t kPhysicalMemoryShare = 4;
+
+// What a decoder that holds a whole picture may take on a machine of `physicalBytes`
+// (0 where the system does not say): its share, never below kMostWholePictureBytes.
+constexpr std::int64_t WholePictureBudget(std::int64_t physicalBytes) {
+  const std::int64_t share = physicalBytes / kPhysicalMemoryShare;
+  return share > kMostWholePictureBytes ? share : kMostWholePictureBytes;
+}
 
 }  // namespace vistrama

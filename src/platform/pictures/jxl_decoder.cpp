@@ -3,8 +3,10 @@
 #include <jxl/decode.h>
 #include <jxl/thread_parallel_runner.h>
 
+#include <QBuffer>
 #include <QByteArray>
 #include <QImage>
+#include <algorithm>
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
@@ -12,11 +14,14 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/picture_limits.h"
 #include "platform/pictures/buffers.h"
+#include "platform/pictures/jpeg/jpeg_decoder.h"
 #include "platform/pictures/orientation.h"
 #include "platform/pictures/row_scaler.h"
 #include "platform/pictures/whole_file.h"
@@ -33,6 +38,11 @@ constexpr std::int64_t kBandRows = 64;
 // extra channel such as alpha.
 constexpr std::int64_t kHeldBytesPerPixel = 16;
 constexpr std::int64_t kExtraChannelBytesPerPixel = 4;
+
+// What libjxl holds of a JPEG that it rebuilds, a pixel: the JPEG's coefficients, in 16
+// bits, three a pixel where no colour is subsampled, with its own working rows.
+constexpr std::int64_t kJpegBytesPerPixel = 6;
+constexpr std::int64_t kLeastJpegOutBytes = std::int64_t{64} << 10;
 
 // The allocations that libjxl makes through its memory manager, held to what is left of
 // the working memory: one that would go past it fails, and libjxl then reports an error.
@@ -204,20 +214,86 @@ void Require(bool ok) {
   if (!ok) Raise(FailureNumber::InvalidPicture);
 }
 
+// Where libjxl writes the JPEG that a file holds losslessly: grown as libjxl asks, each
+// step counted against the working memory that is left.
+class JpegOut {
+ public:
+  JpegOut(JxlDecoder* jxl, BoundedMemory& memory, std::int64_t first) : jxl_(jxl), memory_(memory) {
+    Grow(first);
+  }
+  ~JpegOut() { memory_.Give(Size()); }
+  JpegOut(const JpegOut&) = delete;
+  JpegOut& operator=(const JpegOut&) = delete;
+
+  // libjxl has filled what it was given: twice as much, the bytes written kept.
+  void Grow() {
+    const auto unused = static_cast<std::int64_t>(JxlDecoderReleaseJPEGBuffer(jxl_));
+    written_ = Size() - unused;
+    Grow(Size());
+    Require(JxlDecoderSetJPEGBuffer(jxl_, Data() + written_,
+                                    static_cast<size_t>(Size() - written_)) == JXL_DEC_SUCCESS);
+  }
+  void Start() {
+    Require(JxlDecoderSetJPEGBuffer(jxl_, Data(), static_cast<size_t>(Size())) == JXL_DEC_SUCCESS);
+  }
+  // The JPEG, once libjxl has written all of it.
+  QByteArray Finished() {
+    const auto unused = static_cast<std::int64_t>(JxlDecoderReleaseJPEGBuffer(jxl_));
+    bytes_.resize(static_cast<qsizetype>(Size() - unused));
+    return bytes_;
+  }
+
+ private:
+  std::uint8_t* Data() { return reinterpret_cast<std::uint8_t*>(bytes_.data()); }
+  std::int64_t Size() const { return static_cast<std::int64_t>(bytes_.size()); }
+  void Grow(std::int64_t more) {
+    Require(memory_.Take(more));
+    bytes_.resize(static_cast<qsizetype>(Size() + more));
+  }
+
+  JxlDecoder* jxl_;
+  BoundedMemory& memory_;
+  QByteArray bytes_;
+  std::int64_t written_ = 0;
+};
+
+// The JPEG that a file holds, rebuilt, decoded as the show decodes any JPEG: scaled by
+// libjpeg-turbo as it decodes, under the JPEG limits. The file's own orientation holds,
+// as it does for its pixels, and so does its size: a JPEG of another size is damage.
+std::optional<DecodedPicture> DecodedAsJpeg(QByteArray bytes, QSize stored,
+                                            std::uint32_t orientation,
+                                            const DecodeRequest& request) {
+  QBuffer buffer(&bytes);
+  Require(orientation >= 1 && orientation <= 8 && buffer.open(QIODevice::ReadOnly));
+  const bool turned = IsTurned(TransformationOf(static_cast<int>(orientation)));
+  // The JPEG decoder asks with the sides swapped where its Exif data says the picture
+  // is turned; the file's orientation decides instead.
+  DecodeRequest asked = request;
+  asked.sizeFor = [&](QSize size) {
+    return Turned(Turned(request.sizeFor(Turned(stored, turned)), turned), size != stored);
+  };
+  std::optional<DecodedPicture> decoded = DecodeJpeg(buffer, asked);
+  Require(decoded.has_value() && decoded->stored == stored);
+  decoded->orientation = static_cast<int>(orientation);
+  decoded->report.jxlAsJpeg = true;
+  return decoded;
+}
+
 }  // namespace
 
 std::optional<DecodedPicture> DecodeJxl(QIODevice& file, const DecodeRequest& request) {
-  const QByteArray whole = WholeFile(file, kMostWholePictureBytes);
-  BoundedMemory memory(kMostWholePictureBytes - whole.size());
-  const std::unique_ptr<JxlDecoder, DecoderDeleter> decoder(JxlDecoderCreate(memory.manager()));
+  const std::int64_t budget = WholePictureBudget(request.options.physicalMemoryBytes);
+  QByteArray whole = WholeFile(file, budget);
+  BoundedMemory memory(budget - whole.size());
+  std::unique_ptr<JxlDecoder, DecoderDeleter> decoder(JxlDecoderCreate(memory.manager()));
   // Without threads of its own, libjxl decodes on the loading thread.
   const std::size_t threads = request.options.threads > 1 ? 2 : 1;
-  const std::unique_ptr<void, RunnerDeleter> runner(
+  std::unique_ptr<void, RunnerDeleter> runner(
       threads > 1 ? JxlThreadParallelRunnerCreate(memory.manager(), threads) : nullptr);
   Require(decoder != nullptr && (runner != nullptr || threads == 1));
   JxlDecoder* const jxl = decoder.get();
-  Require(JxlDecoderSubscribeEvents(jxl, JXL_DEC_BASIC_INFO | JXL_DEC_FULL_IMAGE) ==
-          JXL_DEC_SUCCESS);
+  Require(JxlDecoderSubscribeEvents(jxl, JXL_DEC_BASIC_INFO | JXL_DEC_JPEG_RECONSTRUCTION |
+                                             JXL_DEC_FULL_IMAGE) == JXL_DEC_SUCCESS);
   if (runner != nullptr) {
     Require(JxlDecoderSetParallelRunner(jxl, JxlThreadParallelRunner, runner.get()) ==
             JXL_DEC_SUCCESS);
@@ -229,37 +305,59 @@ std::optional<DecodedPicture> DecodeJxl(QIODevice& file, const DecodeRequest& re
   JxlDecoderCloseInput(jxl);
 
   const JxlPixelFormat format{kChannels, JXL_TYPE_UINT8, JXL_NATIVE_ENDIAN, 0};
+  std::optional<JxlBasicInfo> info;
   QSize stored;
   QImageIOHandler::Transformations transformation;
   QImage pixels;
   std::unique_ptr<RowScaler> scaler;
   std::unique_ptr<Bands> bands;
+  std::optional<JpegOut> jpeg;
   for (;;) {
     const JxlDecoderStatus status = JxlDecoderProcessInput(jxl);
     if (status == JXL_DEC_BASIC_INFO) {
-      JxlBasicInfo info;
-      Require(JxlDecoderGetBasicInfo(jxl, &info) == JXL_DEC_SUCCESS);
-      const std::int64_t area = std::int64_t{info.xsize} * info.ysize;
-      Require(info.xsize > 0 && info.ysize > 0 && area <= kMostPicturePixels);
+      info.emplace();
+      Require(JxlDecoderGetBasicInfo(jxl, &*info) == JXL_DEC_SUCCESS);
+      const std::int64_t area = std::int64_t{info->xsize} * info->ysize;
+      Require(info->xsize > 0 && info->ysize > 0 && area <= kMostPicturePixels);
+      // The least that either road takes; the pixels' road is counted once it is taken.
+      Require(whole.size() + area * kJpegBytesPerPixel <= budget);
+      stored = QSize(static_cast<int>(info->xsize), static_cast<int>(info->ysize));
+    } else if (status == JXL_DEC_JPEG_RECONSTRUCTION) {
+      Require(info.has_value() && !jpeg);
+      jpeg.emplace(jxl, memory, std::max<std::int64_t>(whole.size() * 2, kLeastJpegOutBytes));
+      jpeg->Start();
+    } else if (status == JXL_DEC_JPEG_NEED_MORE_OUTPUT) {
+      Require(jpeg.has_value());
+      jpeg->Grow();
+    } else if (status == JXL_DEC_NEED_IMAGE_OUT_BUFFER) {
+      Require(info.has_value() && !jpeg && bands == nullptr);
       const std::int64_t held =
-          area * (kHeldBytesPerPixel + kExtraChannelBytesPerPixel * info.num_extra_channels);
-      Require(whole.size() + held <= kMostWholePictureBytes);
-      stored = QSize(static_cast<int>(info.xsize), static_cast<int>(info.ysize));
-      transformation = TransformationOf(info.orientation);
+          std::int64_t{info->xsize} * info->ysize *
+          (kHeldBytesPerPixel + kExtraChannelBytesPerPixel * info->num_extra_channels);
+      Require(whole.size() + held <= budget);
+      transformation = TransformationOf(info->orientation);
       const bool turned = IsTurned(transformation);
       pixels = RecycledPicture(Turned(request.sizeFor(Turned(stored, turned)), turned));
       scaler = std::make_unique<RowScaler>(stored, pixels);
       bands = std::make_unique<Bands>(stored, *scaler, memory);
-    } else if (status == JXL_DEC_NEED_IMAGE_OUT_BUFFER) {
-      Require(bands != nullptr && JxlDecoderSetImageOutCallback(jxl, &format, Bands::Take,
-                                                                bands.get()) == JXL_DEC_SUCCESS);
+      Require(JxlDecoderSetImageOutCallback(jxl, &format, Bands::Take, bands.get()) ==
+              JXL_DEC_SUCCESS);
     } else if (status == JXL_DEC_FULL_IMAGE) {
       break;
     } else {
       Raise(FailureNumber::InvalidPicture);
     }
   }
-  Require(bands->Complete());
+  if (jpeg) {
+    QByteArray rebuilt = jpeg->Finished();
+    jpeg.reset();
+    // What libjxl holds goes before the JPEG is decoded.
+    decoder.reset();
+    runner.reset();
+    whole = QByteArray();
+    return DecodedAsJpeg(std::move(rebuilt), stored, info->orientation, request);
+  }
+  Require(bands != nullptr && bands->Complete());
   const bool turned = IsTurned(transformation);
   return DecodedPicture{.stored = Turned(stored, turned),
                         .pixels = Upright(std::move(pixels), transformation),
