@@ -5,8 +5,9 @@
 namespace vistrama {
 
 // Limits that let photos and scans through (a 16000 x 12000 JPEG, an 8000 x 6000 or a
-// 12000 x 9000 PNG) and keep a hostile file from taking more than about 300 MB. Every
-// decoder checks them on the values its own library reads, before it allocates.
+// 12000 x 9000 PNG) and keep a hostile file from taking more than about 300 MB, or, in a
+// library that holds whole pictures, more than its share of the machine. Every decoder
+// checks them on the values its own library reads, before it allocates.
 
 // A picture's stored size: at most 2^28 pixels, about 16000 x 16000.
 inline constexpr std::int64_t kMostPicturePixels = std::int64_t{1} << 28;
