@@ -177,7 +177,8 @@ TEST(WholePictureBudgetTest, IsAShareOfTheMachineNeverBelowTheLeast) {
 
 // A 24-megapixel JPEG XL on machines of some memory: libjxl's floating-point picture
 // (about 16 bytes a pixel, 390 MB) fits a quarter of 4 GB but not of 1 GB, where a
-// JPEG kept losslessly is shown all the same, rebuilt and decoded scaled.
+// JPEG kept losslessly is shown all the same, rebuilt and decoded scaled, as it is in
+// the least that any machine allows.
 struct BudgetCase {
   const char* name;
   const QByteArray& (*file)();
@@ -212,7 +213,8 @@ INSTANTIATE_TEST_SUITE_P(
     Machines, JxlBudgetTest,
     ::testing::Values(BudgetCase{"lossy_on_1_gib", LossyPhone, kGiB, false, false},
                       BudgetCase{"lossy_on_4_gib", LossyPhone, 4 * kGiB, true, false},
-                      BudgetCase{"jpeg_kept_on_1_gib", JpegPhone, kGiB, true, true}),
+                      BudgetCase{"jpeg_kept_on_1_gib", JpegPhone, kGiB, true, true},
+                      BudgetCase{"jpeg_kept_at_the_least", JpegPhone, 0, true, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The kept JPEG's orientation, 6, is the file's own: the picture is shown upright, the
