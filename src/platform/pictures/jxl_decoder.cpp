@@ -323,7 +323,7 @@ std::optional<DecodedPicture> DecodeJxl(QIODevice& file, const DecodeRequest& re
       Require(whole.size() + area * kJpegBytesPerPixel <= budget);
       stored = QSize(static_cast<int>(info->xsize), static_cast<int>(info->ysize));
     } else if (status == JXL_DEC_JPEG_RECONSTRUCTION) {
-      Require(info.has_value() && !jpeg);
+      Require(!jpeg);
       jpeg.emplace(jxl, memory, std::max<std::int64_t>(whole.size() * 2, kLeastJpegOutBytes));
       jpeg->Start();
     } else if (status == JXL_DEC_JPEG_NEED_MORE_OUTPUT) {

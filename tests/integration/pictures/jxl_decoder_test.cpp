@@ -151,6 +151,11 @@ INSTANTIATE_TEST_SUITE_P(
                  [] {
                    return testing::FirstTwoThirds(Jxl(MarkedPicture({640, 480}), "0"));
                  }},
+        FileCase{
+            "jpeg_kept_cut_short",
+            [] {
+              return testing::FirstTwoThirds(JxlHolding(testing::Jpeg(MarkedPicture({640, 480}))));
+            }},
         FileCase{"claiming_60000_square", [] { return CodestreamClaiming(60'000, 60'000); }},
         FileCase{"claiming_18000_by_16000", [] { return CodestreamClaiming(18'000, 16'000); }}),
     [](const auto& info) { return std::string(info.param.name); });
