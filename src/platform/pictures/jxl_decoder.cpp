@@ -105,8 +105,8 @@ struct RunnerDeleter {
 // to bottom, as each band is complete; only the bands still being filled are held.
 class Bands {
  public:
-  Bands(QSize stored, RowScaler& scaler, BoundedMemory& memory)
-      : stored_(stored), scaler_(scaler), memory_(memory) {}
+  Bands(QSize stored, bool opaque, RowScaler& scaler, BoundedMemory& memory)
+      : stored_(stored), opaque_(opaque), scaler_(scaler), memory_(memory) {}
 
   static void Take(void* opaque, size_t x, size_t y, size_t count, const void* pixels) {
     static_cast<Bands*>(opaque)->Put(x, y, count, static_cast<const std::uint8_t*>(pixels));
@@ -135,7 +135,16 @@ class Bands {
       out = Place(x, y, count);
     }
     if (out == nullptr) return;
-    for (size_t i = 0; i < count; ++i, rgba += kChannels, out += kChannels) {
+    if (opaque_) {
+      // Without a branch, so that the compiler turns it into shuffles.
+      for (size_t i = 0; i < count; ++i, rgba += kChannels, out += kChannels) {
+        out[0] = rgba[2];
+        out[1] = rgba[1];
+        out[2] = rgba[0];
+        out[3] = 0xFF;
+      }
+    }
+    for (size_t i = 0; !opaque_ && i < count; ++i, rgba += kChannels, out += kChannels) {
       const unsigned alpha = rgba[3];
       if (alpha == 0xFF) {
         out[0] = rgba[2];
@@ -201,6 +210,7 @@ class Bands {
   }
 
   QSize stored_;
+  bool opaque_;
   RowScaler& scaler_;
   BoundedMemory& memory_;
   std::mutex mutex_;
@@ -339,7 +349,7 @@ std::optional<DecodedPicture> DecodeJxl(QIODevice& file, const DecodeRequest& re
       const bool turned = IsTurned(transformation);
       pixels = RecycledPicture(Turned(request.sizeFor(Turned(stored, turned)), turned));
       scaler = std::make_unique<RowScaler>(stored, pixels);
-      bands = std::make_unique<Bands>(stored, *scaler, memory);
+      bands = std::make_unique<Bands>(stored, info->alpha_bits == 0, *scaler, memory);
       Require(JxlDecoderSetImageOutCallback(jxl, &format, Bands::Take, bands.get()) ==
               JXL_DEC_SUCCESS);
     } else if (status == JXL_DEC_FULL_IMAGE) {
