@@ -28,10 +28,10 @@ inline constexpr std::int64_t kMostDecoderBytes = std::int64_t{160} << 20;
 inline constexpr std::int64_t kMostWholePictureBytes = std::int64_t{192} << 20;
 
 // The share of the machine's physical memory that such a library may take for one
-// picture: a quarter. The show decodes one picture at a time while it holds two at their
-// drawn size, and the desktop and the programs beside it keep the rest; a quarter of 8 GB
-// holds a 24-megapixel JPEG XL in libjxl's floats, and of 4 GB a 200-megapixel picture at
-// 4 bytes a pixel.
+// picture: a quarter. Even with a second picture decoded beside it, half the machine is
+// left to the desktop and the programs beside the show; a quarter of 8 GB holds a
+// 24-megapixel JPEG XL in libjxl's floats, and of 4 GB a 200-megapixel picture at 4
+// bytes a pixel.
 inline constexpr std::int64_t kPhysicalMemoryShare = 4;
 
 // What a decoder that holds a whole picture may take on a machine of `physicalBytes`
