@@ -289,9 +289,10 @@ std::optional<DecodedPicture> DecodedAsJpeg(QByteArray bytes, QSize stored,
   return decoded;
 }
 
-}  // namespace
-
-std::optional<DecodedPicture> DecodeJxl(QIODevice& file, const DecodeRequest& request) {
+// Decodes by the JPEG that the file keeps where `rebuilding` allows and the file keeps
+// one, which sets `rebuilt`; else by the pixels.
+std::optional<DecodedPicture> DecodeBy(QIODevice& file, const DecodeRequest& request,
+                                       bool rebuilding, bool& rebuilt) {
   const std::int64_t budget = WholePictureBudget(request.options.physicalMemoryBytes);
   QByteArray whole = WholeFile(file, budget);
   BoundedMemory memory(budget - whole.size());
@@ -302,8 +303,9 @@ std::optional<DecodedPicture> DecodeJxl(QIODevice& file, const DecodeRequest& re
       threads > 1 ? JxlThreadParallelRunnerCreate(memory.manager(), threads) : nullptr);
   Require(decoder != nullptr && (runner != nullptr || threads == 1));
   JxlDecoder* const jxl = decoder.get();
-  Require(JxlDecoderSubscribeEvents(jxl, JXL_DEC_BASIC_INFO | JXL_DEC_JPEG_RECONSTRUCTION |
-                                             JXL_DEC_FULL_IMAGE) == JXL_DEC_SUCCESS);
+  Require(JxlDecoderSubscribeEvents(jxl, JXL_DEC_BASIC_INFO | JXL_DEC_FULL_IMAGE |
+                                             (rebuilding ? JXL_DEC_JPEG_RECONSTRUCTION : 0)) ==
+          JXL_DEC_SUCCESS);
   if (runner != nullptr) {
     Require(JxlDecoderSetParallelRunner(jxl, JxlThreadParallelRunner, runner.get()) ==
             JXL_DEC_SUCCESS);
@@ -334,6 +336,7 @@ std::optional<DecodedPicture> DecodeJxl(QIODevice& file, const DecodeRequest& re
       stored = QSize(static_cast<int>(info->xsize), static_cast<int>(info->ysize));
     } else if (status == JXL_DEC_JPEG_RECONSTRUCTION) {
       Require(!jpeg);
+      rebuilt = true;
       jpeg.emplace(jxl, memory, std::max<std::int64_t>(whole.size() * 2, kLeastJpegOutBytes));
       jpeg->Start();
     } else if (status == JXL_DEC_JPEG_NEED_MORE_OUTPUT) {
@@ -359,19 +362,36 @@ std::optional<DecodedPicture> DecodeJxl(QIODevice& file, const DecodeRequest& re
     }
   }
   if (jpeg) {
-    QByteArray rebuilt = jpeg->Finished();
+    QByteArray bytes = jpeg->Finished();
     jpeg.reset();
     // What libjxl holds goes before the JPEG is decoded.
     decoder.reset();
     runner.reset();
     whole = QByteArray();
-    return DecodedAsJpeg(std::move(rebuilt), stored, info->orientation, request);
+    Require(info.has_value());
+    return DecodedAsJpeg(std::move(bytes), stored, info->orientation, request);
   }
   Require(bands != nullptr && bands->Complete());
   const bool turned = IsTurned(transformation);
   return DecodedPicture{.stored = Turned(stored, turned),
                         .pixels = Upright(std::move(pixels), transformation),
                         .report = {.threads = static_cast<int>(threads)}};
+}
+
+}  // namespace
+
+std::optional<DecodedPicture> DecodeJxl(QIODevice& file, const DecodeRequest& request) {
+  bool rebuilt = false;
+  try {
+    return DecodeBy(file, request, true, rebuilt);
+  } catch (const Failure& failure) {
+    // A kept JPEG that cannot be rebuilt or decoded within the JPEG limits (a large
+    // progressive one's coefficients) may still show by its pixels.
+    if (!rebuilt || failure.Number() != static_cast<std::int32_t>(FailureNumber::InvalidPicture)) {
+      throw;
+    }
+  }
+  return DecodeBy(file, request, false, rebuilt);
 }
 
 }  // namespace vistrama

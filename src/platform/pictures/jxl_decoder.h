@@ -14,7 +14,8 @@ namespace vistrama {
 // - a file that keeps a JPEG losslessly (as cjxl makes of one) has libjxl rebuild that
 //   JPEG, holding its coefficients (at most 6 bytes a pixel) and the JPEG's bytes, and the
 //   JPEG is decoded scaled by libjpeg-turbo once libjxl has let go, as the file's
-//   orientation says (the stored size is then the stored size, before any turn);
+//   orientation says (the stored size is then the stored size, before any turn); a
+//   kept JPEG that this road cannot show takes the other;
 // - any other file has its pixels arrive in bands through libjxl's output callback, upright
 //   as its orientation says (its stored size is then the upright size), averaged down to
 //   the drawn size as each band completes, so that no copy of the picture is made at full

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QBuffer>
 #include <QByteArray>
 #include <QColor>
 #include <QFile>
@@ -221,6 +222,27 @@ INSTANTIATE_TEST_SUITE_P(
                       BudgetCase{"jpeg_kept_on_1_gib", JpegPhone, kGiB, true, true},
                       BudgetCase{"jpeg_kept_at_the_least", JpegPhone, 0, true, true}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A kept progressive JPEG whose coefficients pass the JPEG limits (180 MB where 160 MiB
+// is the most) is shown by its pixels instead.
+TEST(JxlJpegKeptTest, OverTheJpegLimitsShowsByItsPixels) {
+  QByteArray ppm;
+  QBuffer buffer(&ppm);
+  ASSERT_TRUE(
+      buffer.open(QIODevice::WriteOnly) &&
+      MarkedPicture({6000, 5000}).convertToFormat(QImage::Format_RGB888).save(&buffer, "PPM"));
+  const QByteArray jpeg = testing::ConvertedByTool(
+      ppm, "ppm", "cjpeg", {"-progressive", "-sample", "1x1", "-outfile", "{out}", "{in}"}, "jpg");
+  const QByteArray file = JxlHolding(jpeg);
+  ASSERT_FALSE(file.isEmpty());
+  const auto picture = testing::DecodedFrom(DecodeJxl, file, {1200, 1000},
+                                            DecodeOptions{.physicalMemoryBytes = 4 * kGiB});
+  ASSERT_TRUE(picture.has_value());
+  EXPECT_FALSE(picture->report.jxlAsJpeg);
+  EXPECT_EQ(picture->stored, QSize(6000, 5000));
+  ASSERT_EQ(picture->pixels.size(), QSize(1200, 1000));
+  testing::ExpectProbes(picture->pixels, kMarkedProbes);
+}
 
 // The kept JPEG's orientation, 6, is the file's own: the picture is shown upright, the
 // top of the stored picture on the right, at its drawn size.
