@@ -3,14 +3,11 @@
 #include <jxl/decode.h>
 #include <jxl/thread_parallel_runner.h>
 
-#include <QBuffer>
 #include <QByteArray>
 #include <QImage>
 #include <algorithm>
-#include <atomic>
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -21,7 +18,8 @@
 
 #include "platform/picture_limits.h"
 #include "platform/pictures/buffers.h"
-#include "platform/pictures/jpeg/jpeg_decoder.h"
+#include "platform/pictures/jxl_bounded_memory.h"
+#include "platform/pictures/jxl_kept_jpeg.h"
 #include "platform/pictures/orientation.h"
 #include "platform/pictures/row_scaler.h"
 #include "platform/pictures/whole_file.h"
@@ -42,56 +40,6 @@ constexpr std::int64_t kExtraChannelBytesPerPixel = 4;
 // What libjxl holds of a JPEG that it rebuilds, a pixel: the JPEG's coefficients, in 16
 // bits, three a pixel where no colour is subsampled, with its own working rows.
 constexpr std::int64_t kJpegBytesPerPixel = 6;
-constexpr std::int64_t kLeastJpegOutBytes = std::int64_t{64} << 10;
-
-// The allocations that libjxl makes through its memory manager, held to what is left of
-// the working memory: one that would go past it fails, and libjxl then reports an error.
-class BoundedMemory {
- public:
-  explicit BoundedMemory(std::int64_t mostBytes) : left_(mostBytes) {
-    manager_.opaque = this;
-    manager_.alloc = Allocate;
-    manager_.free = Free;
-  }
-  const JxlMemoryManager* manager() const { return &manager_; }
-  bool Take(std::int64_t bytes) {
-    if (left_.fetch_sub(bytes) < bytes) {
-      left_.fetch_add(bytes);
-      return false;
-    }
-    return true;
-  }
-  void Give(std::int64_t bytes) { left_.fetch_add(bytes); }
-
- private:
-  // Each block carries its size in front of it, aligned as malloc aligns.
-  static constexpr size_t kHeader = alignof(std::max_align_t);
-
-  static void* Allocate(void* opaque, size_t size) {
-    auto* memory = static_cast<BoundedMemory*>(opaque);
-    if (size > static_cast<size_t>(kMostDecoderBytes)) return nullptr;
-    const auto bytes = static_cast<std::int64_t>(size + kHeader);
-    if (!memory->Take(bytes)) return nullptr;
-    auto* block = static_cast<unsigned char*>(std::malloc(size + kHeader));
-    if (block == nullptr) {
-      memory->Give(bytes);
-      return nullptr;
-    }
-    *reinterpret_cast<size_t*>(block) = size;
-    return block + kHeader;
-  }
-
-  static void Free(void* opaque, void* address) {
-    if (address == nullptr) return;
-    auto* block = static_cast<unsigned char*>(address) - kHeader;
-    static_cast<BoundedMemory*>(opaque)->Give(
-        static_cast<std::int64_t>(*reinterpret_cast<size_t*>(block) + kHeader));
-    std::free(block);
-  }
-
-  JxlMemoryManager manager_{};
-  std::atomic<std::int64_t> left_;
-};
 
 struct DecoderDeleter {
   void operator()(JxlDecoder* decoder) const { JxlDecoderDestroy(decoder); }
@@ -105,7 +53,7 @@ struct RunnerDeleter {
 // to bottom, as each band is complete; only the bands still being filled are held.
 class Bands {
  public:
-  Bands(QSize stored, bool opaque, RowScaler& scaler, BoundedMemory& memory)
+  Bands(QSize stored, bool opaque, RowScaler& scaler, JxlBoundedMemory& memory)
       : stored_(stored), opaque_(opaque), scaler_(scaler), memory_(memory) {}
 
   static void Take(void* opaque, size_t x, size_t y, size_t count, const void* pixels) {
@@ -212,7 +160,7 @@ class Bands {
   QSize stored_;
   bool opaque_;
   RowScaler& scaler_;
-  BoundedMemory& memory_;
+  JxlBoundedMemory& memory_;
   std::mutex mutex_;
   std::map<std::int64_t, Band> bands_;
   std::int64_t next_ = 0;
@@ -224,78 +172,13 @@ void Require(bool ok) {
   if (!ok) Raise(FailureNumber::InvalidPicture);
 }
 
-// Where libjxl writes the JPEG that a file holds losslessly: grown as libjxl asks, each
-// step counted against the working memory that is left.
-class JpegOut {
- public:
-  JpegOut(JxlDecoder* jxl, BoundedMemory& memory, std::int64_t first) : jxl_(jxl), memory_(memory) {
-    Grow(first);
-  }
-  ~JpegOut() { memory_.Give(Size()); }
-  JpegOut(const JpegOut&) = delete;
-  JpegOut& operator=(const JpegOut&) = delete;
-
-  // libjxl has filled what it was given: twice as much, the bytes written kept.
-  void Grow() {
-    const auto unused = static_cast<std::int64_t>(JxlDecoderReleaseJPEGBuffer(jxl_));
-    written_ = Size() - unused;
-    Grow(Size());
-    Require(JxlDecoderSetJPEGBuffer(jxl_, Data() + written_,
-                                    static_cast<size_t>(Size() - written_)) == JXL_DEC_SUCCESS);
-  }
-  void Start() {
-    Require(JxlDecoderSetJPEGBuffer(jxl_, Data(), static_cast<size_t>(Size())) == JXL_DEC_SUCCESS);
-  }
-  // The JPEG, once libjxl has written all of it.
-  QByteArray Finished() {
-    const auto unused = static_cast<std::int64_t>(JxlDecoderReleaseJPEGBuffer(jxl_));
-    bytes_.resize(static_cast<qsizetype>(Size() - unused));
-    return bytes_;
-  }
-
- private:
-  std::uint8_t* Data() { return reinterpret_cast<std::uint8_t*>(bytes_.data()); }
-  std::int64_t Size() const { return static_cast<std::int64_t>(bytes_.size()); }
-  void Grow(std::int64_t more) {
-    Require(memory_.Take(more));
-    bytes_.resize(static_cast<qsizetype>(Size() + more));
-  }
-
-  JxlDecoder* jxl_;
-  BoundedMemory& memory_;
-  QByteArray bytes_;
-  std::int64_t written_ = 0;
-};
-
-// The JPEG that a file holds, rebuilt, decoded as the show decodes any JPEG: scaled by
-// libjpeg-turbo as it decodes, under the JPEG limits. The file's own orientation holds,
-// as it does for its pixels, and so does its size: a JPEG of another size is damage.
-std::optional<DecodedPicture> DecodedAsJpeg(QByteArray bytes, QSize stored,
-                                            std::uint32_t orientation,
-                                            const DecodeRequest& request) {
-  QBuffer buffer(&bytes);
-  Require(orientation >= 1 && orientation <= 8 && buffer.open(QIODevice::ReadOnly));
-  const bool turned = IsTurned(TransformationOf(static_cast<int>(orientation)));
-  // The JPEG decoder asks with the sides swapped where its Exif data says the picture
-  // is turned; the file's orientation decides instead.
-  DecodeRequest asked = request;
-  asked.sizeFor = [&](QSize size) {
-    return Turned(Turned(request.sizeFor(Turned(stored, turned)), turned), size != stored);
-  };
-  std::optional<DecodedPicture> decoded = DecodeJpeg(buffer, asked);
-  Require(decoded.has_value() && decoded->stored == stored);
-  decoded->orientation = static_cast<int>(orientation);
-  decoded->report.jxlAsJpeg = true;
-  return decoded;
-}
-
 // Decodes by the JPEG that the file keeps where `rebuilding` allows and the file keeps
 // one, which sets `rebuilt`; else by the pixels.
 std::optional<DecodedPicture> DecodeBy(QIODevice& file, const DecodeRequest& request,
                                        bool rebuilding, bool& rebuilt) {
   const std::int64_t budget = WholePictureBudget(request.options.physicalMemoryBytes);
   QByteArray whole = WholeFile(file, budget);
-  BoundedMemory memory(budget - whole.size());
+  JxlBoundedMemory memory(budget - whole.size());
   std::unique_ptr<JxlDecoder, DecoderDeleter> decoder(JxlDecoderCreate(memory.manager()));
   // Without threads of its own, libjxl decodes on the loading thread.
   const std::size_t threads = request.options.threads > 1 ? 2 : 1;
@@ -323,7 +206,7 @@ std::optional<DecodedPicture> DecodeBy(QIODevice& file, const DecodeRequest& req
   QImage pixels;
   std::unique_ptr<RowScaler> scaler;
   std::unique_ptr<Bands> bands;
-  std::optional<JpegOut> jpeg;
+  std::optional<JxlJpegOut> jpeg;
   for (;;) {
     const JxlDecoderStatus status = JxlDecoderProcessInput(jxl);
     if (status == JXL_DEC_BASIC_INFO) {
@@ -337,8 +220,7 @@ std::optional<DecodedPicture> DecodeBy(QIODevice& file, const DecodeRequest& req
     } else if (status == JXL_DEC_JPEG_RECONSTRUCTION) {
       Require(!jpeg);
       rebuilt = true;
-      jpeg.emplace(jxl, memory, std::max<std::int64_t>(whole.size() * 2, kLeastJpegOutBytes));
-      jpeg->Start();
+      jpeg.emplace(jxl, memory, whole.size());
     } else if (status == JXL_DEC_JPEG_NEED_MORE_OUTPUT) {
       Require(jpeg.has_value());
       jpeg->Grow();
@@ -369,7 +251,7 @@ std::optional<DecodedPicture> DecodeBy(QIODevice& file, const DecodeRequest& req
     runner.reset();
     whole = QByteArray();
     Require(info.has_value());
-    return DecodedAsJpeg(std::move(bytes), stored, info->orientation, request);
+    return DecodeKeptJpeg(std::move(bytes), stored, info->orientation, request);
   }
   Require(bands != nullptr && bands->Complete());
   const bool turned = IsTurned(transformation);
