@@ -12,6 +12,8 @@
 #   png4000    6 x 4000 x 3000 PNG, 8-bit RGB, zlib level 6
 #   jpeg1080   6 x 1920 x 1080 JPEG
 #   portrait   6 x 3000 x 4500 JPEG
+#   phone24    6 x 5712 x 4284 PNG, as a phone's 24-megapixel photo (today's iPhone size)
+#   phone12    6 x 4080 x 3072 PNG, as a phone's 12.5-megapixel photo (a common Android size)
 # Sets made from those, the same pictures in other encodings:
 #   jpegprog       jpeg6000 made progressive by jpegtran, losslessly
 #   jpegrestart    jpeg6000 with a restart marker after every row of MCUs, by jpegtran,
@@ -24,6 +26,11 @@
 #   heic           png4000 as HEIC by heif-enc, quality 80
 #   avif           png4000 as AVIF by avifenc, quantizer 20 to 30
 #   jxl            png4000 as JPEG XL by cjxl, distance 1, effort 3
+#   heic24         phone24 as HEIC, as heic
+#   avif24         phone24 as AVIF, as avif
+#   jxl24          phone24 as JPEG XL, as jxl
+#   jxl12          phone12 as JPEG XL, as jxl
+#   jxljpeg        jpeg6000 kept losslessly in JPEG XL by cjxl (the JPEG rebuilt on decoding)
 #
 # Every picture carries the mark that bench/paint_watch reads off the screen: on its
 # horizontal centre line seven squares at a pitch of W/8, side min(0.6 W/8, H/8): white,
@@ -38,7 +45,9 @@ font=/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf
 base_sets='jpeg6000  6000  4000   12    jpg 1000
            png4000   4000  3000   6     png 2000
            jpeg1080  1920  1080   6     jpg 3000
-           portrait  3000  4500   6     jpg 4000'
+           portrait  3000  4500   6     jpg 4000
+           phone24   5712  4284   6     png 5000
+           phone12   4080  3072   6     png 6000'
 #             set            from     ext  scale
 derived_sets='jpegprog       jpeg6000 jpg  1
               jpegrestart    jpeg6000 jpg  1
@@ -49,7 +58,12 @@ derived_sets='jpegprog       jpeg6000 jpg  1
               gif            png4000  gif  2
               heic           png4000  heic 1
               avif           png4000  avif 1
-              jxl            png4000  jxl  1'
+              jxl            png4000  jxl  1
+              heic24         phone24  heic 1
+              avif24         phone24  avif 1
+              jxl24          phone24  jxl  1
+              jxl12          phone12  jxl  1
+              jxljpeg        jpeg6000 jxl  1'
 
 # One picture: --one FOLDER SET WIDTH HEIGHT NUMBER EXT SEED, written as pNN.EXT.
 draw_one() {
@@ -150,9 +164,10 @@ encode() {
     webp) "$convert" "$2" -quality 80 -define webp:method=4 "$3" ;;
     tiff) "$convert" "$2" -compress LZW -define tiff:predictor=2 "$3" ;;
     gif) "$convert" "$2" -resize 50% -dither None -colors 256 "$3" ;;
-    heic) heif-enc -q 80 -o "$3" "$2" >/dev/null ;;
-    avif) avifenc --min 20 --max 30 -s 6 -j 2 "$2" "$3" >/dev/null ;;
-    jxl) cjxl -d 1 -e 3 "$2" "$3" >/dev/null 2>&1 ;;
+    heic | heic24) heif-enc -q 80 -o "$3" "$2" >/dev/null ;;
+    avif | avif24) avifenc --min 20 --max 30 -s 6 -j 2 "$2" "$3" >/dev/null ;;
+    jxl | jxl24 | jxl12) cjxl -d 1 -e 3 "$2" "$3" >/dev/null 2>&1 ;;
+    jxljpeg) cjxl --lossless_jpeg=1 "$2" "$3" >/dev/null 2>&1 ;;
   esac
 }
 

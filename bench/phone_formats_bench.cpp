@@ -1,6 +1,7 @@
 // HEIC, AVIF and JPEG XL pictures as the show loads them for a 1920 x 1080 screen, beside
 // their libraries' bare full-size decodes on two threads, which is the floor: neither
-// libheif nor libjxl decodes at a reduced size, so the loader can only add to it.
+// libheif nor libjxl decodes at a reduced size, so the loader can only add to it, but for
+// a JPEG XL that keeps a JPEG, which the loader rebuilds and decodes scaled.
 //   phone_formats_bench [benchmark flags] FILE...
 // Each FILE (.heic, .heif, .avif or .jxl, for example from bench/make_sets.sh) gets a
 // LoadPicture and a Floor benchmark; both report wall time and the CPU time of the whole

@@ -26,6 +26,13 @@ KINDS = {
     "heic": "HEIC",
     "avif": "AVIF",
     "jxl": "JPEG XL",
+    "phone24": "PNG",
+    "phone12": "PNG",
+    "heic24": "HEIC",
+    "avif24": "AVIF",
+    "jxl24": "JPEG XL",
+    "jxl12": "JPEG XL",
+    "jxljpeg": "JPEG kept in JPEG XL",
 }
 LINE_ORDER = ["feh-step", "feh-slideshow", "nsxiv-step", "qimgv-step", "vistrama-step",
               "vistrama-slideshow"]

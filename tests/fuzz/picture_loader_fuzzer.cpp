@@ -17,6 +17,7 @@
 #include <system_error>
 
 #include "platform/host_paths.h"
+#include "platform/pictures/picture_decoder.h"
 #include "platform/qt/qt_picture.h"
 #include "platform/qt/qt_picture_loader.h"
 #include "runtime/failure.h"
@@ -94,7 +95,10 @@ extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** argv) {
   harness->application = std::make_unique<QGuiApplication>(applicationArgc, applicationArgv);
   Require(!harness->application->eventDispatcher()->inherits("QEventDispatcherGlib"),
           "Qt's threads run without glib");
-  harness->loader = std::make_unique<vistrama::QtPictureLoader>(QSize(kScreenWide, kScreenHigh));
+  // As on a machine of the least memory, whose budgets keep every picture within the
+  // run's limit.
+  harness->loader = std::make_unique<vistrama::QtPictureLoader>(
+      QSize(kScreenWide, kScreenHigh), vistrama::DecodeOptions{.physicalMemoryBytes = 0});
   return 0;
 }
 

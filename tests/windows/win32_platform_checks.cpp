@@ -1,7 +1,8 @@
 // Checks of the Win32 platform's rules on their inputs, run under Wine: how the argument
 // is cut from a command line, the program's folder, the drawn size of a picture, twips
-// per pixel at each DPI, EXIF orientation, and what the WIC loader makes of real and
-// broken files. Prints each failed check and exits non-zero when any failed.
+// per pixel at each DPI, EXIF orientation, the working memory of WIC's codecs, and what
+// the WIC loader makes of real and broken files. Prints each failed check and exits
+// non-zero when any failed.
 #include <windows.h>
 
 #include <wincodec.h>
@@ -11,16 +12,20 @@
 #include <cstdio>
 #include <fstream>
 #include <functional>
+#include <initializer_list>
 #include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/common/drawn_size.h"
+#include "platform/physical_memory.h"
+#include "platform/picture_limits.h"
 #include "platform/win32/process_win32.h"
 #include "platform/win32/wide_text.h"
 #include "platform/win32gui/upright_pixels.h"
 #include "platform/win32gui/wic_picture_loader.h"
+#include "platform/win32gui/wic_working_memory.h"
 #include "platform/win32gui/win32_picture.h"
 #include "platform/win32gui/win32_screen.h"
 #include "runtime/failure.h"
@@ -118,6 +123,29 @@ void CheckOrientations() {
     PutUpright(stored.data(), PixelSize{3, 2}, c.orientation, upright.data());
     Check(upright == c.upright, "orientation " + std::to_string(c.orientation));
   }
+}
+
+// A phone's photo in a Store codec's 32 or 64 bits a pixel fits: 24 megapixels on any
+// machine, 200 in the share of 8 GB; the formats Windows decodes itself keep a decoder's
+// working memory, whatever the machine.
+void CheckWicWorkingMemory() {
+  constexpr std::int64_t kGiB = std::int64_t{1} << 30;
+  const std::int64_t phone = std::int64_t{5712} * 4284 * 8;
+  const std::int64_t most = std::int64_t{16320} * 12240 * 4;
+  Check(WicWorkingMemory(GUID_ContainerFormatHeif, 8 * kGiB) == 2 * kGiB, "HEIF's share of 8 GB");
+  Check(WicWorkingMemory(GUID_ContainerFormatHeif, 8 * kGiB) > most,
+        "a 200-megapixel HEIF fits a quarter of 8 GB");
+  Check(WicWorkingMemory(GUID_ContainerFormatHeif, kGiB / 2) == kMostWholePictureBytes,
+        "never below the least a whole picture may take");
+  Check(WicWorkingMemory(GUID_ContainerFormatHeif, 0) >= phone,
+        "a 24-megapixel HEIF at 64 bits a pixel fits on any machine");
+  const GUID unknown{0x12345678, 0x1234, 0x1234, {1, 2, 3, 4, 5, 6, 7, 8}};
+  Check(WicWorkingMemory(unknown, 8 * kGiB) == 2 * kGiB, "an added codec's share of 8 GB");
+  for (const GUID& own : {GUID_ContainerFormatPng, GUID_ContainerFormatJpeg,
+                          GUID_ContainerFormatTiff, GUID_ContainerFormatBmp}) {
+    Check(WicWorkingMemory(own, 8 * kGiB) == kMostDecoderBytes, "Windows' own codec");
+  }
+  Check(PhysicalMemoryBytes() > 0, "the machine's physical memory");
 }
 
 std::string Little(std::uint32_t value, int bytes) {
@@ -307,6 +335,7 @@ int wmain(int argc, wchar_t** argv) {
   CheckDrawnSizes();
   CheckTwipsPerPixel();
   CheckOrientations();
+  CheckWicWorkingMemory();
   CheckLoader(argv[1]);
   std::printf("%s: %d failed\n", failures == 0 ? "ok" : "FAIL", failures);
   return failures == 0 ? 0 : 1;

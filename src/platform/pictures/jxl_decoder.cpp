@@ -5,18 +5,21 @@
 
 #include <QByteArray>
 #include <QImage>
-#include <atomic>
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/picture_limits.h"
 #include "platform/pictures/buffers.h"
+#include "platform/pictures/jxl_bounded_memory.h"
+#include "platform/pictures/jxl_kept_jpeg.h"
 #include "platform/pictures/orientation.h"
 #include "platform/pictures/row_scaler.h"
 #include "platform/pictures/whole_file.h"
@@ -34,54 +37,9 @@ constexpr std::int64_t kBandRows = 64;
 constexpr std::int64_t kHeldBytesPerPixel = 16;
 constexpr std::int64_t kExtraChannelBytesPerPixel = 4;
 
-// The allocations that libjxl makes through its memory manager, held to what is left of
-// the working memory: one that would go past it fails, and libjxl then reports an error.
-class BoundedMemory {
- public:
-  explicit BoundedMemory(std::int64_t mostBytes) : left_(mostBytes) {
-    manager_.opaque = this;
-    manager_.alloc = Allocate;
-    manager_.free = Free;
-  }
-  const JxlMemoryManager* manager() const { return &manager_; }
-  bool Take(std::int64_t bytes) {
-    if (left_.fetch_sub(bytes) < bytes) {
-      left_.fetch_add(bytes);
-      return false;
-    }
-    return true;
-  }
-  void Give(std::int64_t bytes) { left_.fetch_add(bytes); }
-
- private:
-  // Each block carries its size in front of it, aligned as malloc aligns.
-  static constexpr size_t kHeader = alignof(std::max_align_t);
-
-  static void* Allocate(void* opaque, size_t size) {
-    auto* memory = static_cast<BoundedMemory*>(opaque);
-    if (size > static_cast<size_t>(kMostDecoderBytes)) return nullptr;
-    const auto bytes = static_cast<std::int64_t>(size + kHeader);
-    if (!memory->Take(bytes)) return nullptr;
-    auto* block = static_cast<unsigned char*>(std::malloc(size + kHeader));
-    if (block == nullptr) {
-      memory->Give(bytes);
-      return nullptr;
-    }
-    *reinterpret_cast<size_t*>(block) = size;
-    return block + kHeader;
-  }
-
-  static void Free(void* opaque, void* address) {
-    if (address == nullptr) return;
-    auto* block = static_cast<unsigned char*>(address) - kHeader;
-    static_cast<BoundedMemory*>(opaque)->Give(
-        static_cast<std::int64_t>(*reinterpret_cast<size_t*>(block) + kHeader));
-    std::free(block);
-  }
-
-  JxlMemoryManager manager_{};
-  std::atomic<std::int64_t> left_;
-};
+// What libjxl holds of a JPEG that it rebuilds, a pixel: the JPEG's coefficients, in 16
+// bits, three a pixel where no colour is subsampled, with its own working rows.
+constexpr std::int64_t kJpegBytesPerPixel = 6;
 
 struct DecoderDeleter {
   void operator()(JxlDecoder* decoder) const { JxlDecoderDestroy(decoder); }
@@ -95,8 +53,8 @@ struct RunnerDeleter {
 // to bottom, as each band is complete; only the bands still being filled are held.
 class Bands {
  public:
-  Bands(QSize stored, RowScaler& scaler, BoundedMemory& memory)
-      : stored_(stored), scaler_(scaler), memory_(memory) {}
+  Bands(QSize stored, bool opaque, RowScaler& scaler, JxlBoundedMemory& memory)
+      : stored_(stored), opaque_(opaque), scaler_(scaler), memory_(memory) {}
 
   static void Take(void* opaque, size_t x, size_t y, size_t count, const void* pixels) {
     static_cast<Bands*>(opaque)->Put(x, y, count, static_cast<const std::uint8_t*>(pixels));
@@ -125,7 +83,16 @@ class Bands {
       out = Place(x, y, count);
     }
     if (out == nullptr) return;
-    for (size_t i = 0; i < count; ++i, rgba += kChannels, out += kChannels) {
+    if (opaque_) {
+      // Without a branch, so that the compiler turns it into shuffles.
+      for (size_t i = 0; i < count; ++i, rgba += kChannels, out += kChannels) {
+        out[0] = rgba[2];
+        out[1] = rgba[1];
+        out[2] = rgba[0];
+        out[3] = 0xFF;
+      }
+    }
+    for (size_t i = 0; !opaque_ && i < count; ++i, rgba += kChannels, out += kChannels) {
       const unsigned alpha = rgba[3];
       if (alpha == 0xFF) {
         out[0] = rgba[2];
@@ -191,8 +158,9 @@ class Bands {
   }
 
   QSize stored_;
+  bool opaque_;
   RowScaler& scaler_;
-  BoundedMemory& memory_;
+  JxlBoundedMemory& memory_;
   std::mutex mutex_;
   std::map<std::int64_t, Band> bands_;
   std::int64_t next_ = 0;
@@ -204,19 +172,22 @@ void Require(bool ok) {
   if (!ok) Raise(FailureNumber::InvalidPicture);
 }
 
-}  // namespace
-
-std::optional<DecodedPicture> DecodeJxl(QIODevice& file, const DecodeRequest& request) {
-  const QByteArray whole = WholeFile(file, kMostWholePictureBytes);
-  BoundedMemory memory(kMostWholePictureBytes - whole.size());
-  const std::unique_ptr<JxlDecoder, DecoderDeleter> decoder(JxlDecoderCreate(memory.manager()));
+// Decodes by the JPEG that the file keeps where `rebuilding` allows and the file keeps
+// one, which sets `rebuilt`; else by the pixels.
+std::optional<DecodedPicture> DecodeBy(QIODevice& file, const DecodeRequest& request,
+                                       bool rebuilding, bool& rebuilt) {
+  const std::int64_t budget = WholePictureBudget(request.options.physicalMemoryBytes);
+  QByteArray whole = WholeFile(file, budget);
+  JxlBoundedMemory memory(budget - whole.size());
+  std::unique_ptr<JxlDecoder, DecoderDeleter> decoder(JxlDecoderCreate(memory.manager()));
   // Without threads of its own, libjxl decodes on the loading thread.
   const std::size_t threads = request.options.threads > 1 ? 2 : 1;
-  const std::unique_ptr<void, RunnerDeleter> runner(
+  std::unique_ptr<void, RunnerDeleter> runner(
       threads > 1 ? JxlThreadParallelRunnerCreate(memory.manager(), threads) : nullptr);
   Require(decoder != nullptr && (runner != nullptr || threads == 1));
   JxlDecoder* const jxl = decoder.get();
-  Require(JxlDecoderSubscribeEvents(jxl, JXL_DEC_BASIC_INFO | JXL_DEC_FULL_IMAGE) ==
+  Require(JxlDecoderSubscribeEvents(jxl, JXL_DEC_BASIC_INFO | JXL_DEC_FULL_IMAGE |
+                                             (rebuilding ? JXL_DEC_JPEG_RECONSTRUCTION : 0)) ==
           JXL_DEC_SUCCESS);
   if (runner != nullptr) {
     Require(JxlDecoderSetParallelRunner(jxl, JxlThreadParallelRunner, runner.get()) ==
@@ -229,41 +200,80 @@ std::optional<DecodedPicture> DecodeJxl(QIODevice& file, const DecodeRequest& re
   JxlDecoderCloseInput(jxl);
 
   const JxlPixelFormat format{kChannels, JXL_TYPE_UINT8, JXL_NATIVE_ENDIAN, 0};
+  std::optional<JxlBasicInfo> info;
   QSize stored;
   QImageIOHandler::Transformations transformation;
   QImage pixels;
   std::unique_ptr<RowScaler> scaler;
   std::unique_ptr<Bands> bands;
+  std::optional<JxlJpegOut> jpeg;
   for (;;) {
     const JxlDecoderStatus status = JxlDecoderProcessInput(jxl);
     if (status == JXL_DEC_BASIC_INFO) {
-      JxlBasicInfo info;
-      Require(JxlDecoderGetBasicInfo(jxl, &info) == JXL_DEC_SUCCESS);
-      const std::int64_t area = std::int64_t{info.xsize} * info.ysize;
-      Require(info.xsize > 0 && info.ysize > 0 && area <= kMostPicturePixels);
+      info.emplace();
+      Require(JxlDecoderGetBasicInfo(jxl, &*info) == JXL_DEC_SUCCESS);
+      const std::int64_t area = std::int64_t{info->xsize} * info->ysize;
+      Require(info->xsize > 0 && info->ysize > 0 && area <= kMostPicturePixels);
+      // The least that either road takes; the pixels' road is counted once it is taken.
+      Require(whole.size() + area * kJpegBytesPerPixel <= budget);
+      stored = QSize(static_cast<int>(info->xsize), static_cast<int>(info->ysize));
+    } else if (status == JXL_DEC_JPEG_RECONSTRUCTION) {
+      Require(!jpeg);
+      rebuilt = true;
+      jpeg.emplace(jxl, memory, whole.size());
+    } else if (status == JXL_DEC_JPEG_NEED_MORE_OUTPUT) {
+      Require(jpeg.has_value());
+      jpeg->Grow();
+    } else if (status == JXL_DEC_NEED_IMAGE_OUT_BUFFER) {
+      Require(info.has_value() && !jpeg && bands == nullptr);
       const std::int64_t held =
-          area * (kHeldBytesPerPixel + kExtraChannelBytesPerPixel * info.num_extra_channels);
-      Require(whole.size() + held <= kMostWholePictureBytes);
-      stored = QSize(static_cast<int>(info.xsize), static_cast<int>(info.ysize));
-      transformation = TransformationOf(info.orientation);
+          std::int64_t{info->xsize} * info->ysize *
+          (kHeldBytesPerPixel + kExtraChannelBytesPerPixel * info->num_extra_channels);
+      Require(whole.size() + held <= budget);
+      transformation = TransformationOf(info->orientation);
       const bool turned = IsTurned(transformation);
       pixels = RecycledPicture(Turned(request.sizeFor(Turned(stored, turned)), turned));
       scaler = std::make_unique<RowScaler>(stored, pixels);
-      bands = std::make_unique<Bands>(stored, *scaler, memory);
-    } else if (status == JXL_DEC_NEED_IMAGE_OUT_BUFFER) {
-      Require(bands != nullptr && JxlDecoderSetImageOutCallback(jxl, &format, Bands::Take,
-                                                                bands.get()) == JXL_DEC_SUCCESS);
+      bands = std::make_unique<Bands>(stored, info->alpha_bits == 0, *scaler, memory);
+      Require(JxlDecoderSetImageOutCallback(jxl, &format, Bands::Take, bands.get()) ==
+              JXL_DEC_SUCCESS);
     } else if (status == JXL_DEC_FULL_IMAGE) {
       break;
     } else {
       Raise(FailureNumber::InvalidPicture);
     }
   }
-  Require(bands->Complete());
+  if (jpeg) {
+    QByteArray bytes = jpeg->Finished();
+    jpeg.reset();
+    // What libjxl holds goes before the JPEG is decoded.
+    decoder.reset();
+    runner.reset();
+    whole = QByteArray();
+    Require(info.has_value());
+    return DecodeKeptJpeg(std::move(bytes), stored, info->orientation, request);
+  }
+  Require(bands != nullptr && bands->Complete());
   const bool turned = IsTurned(transformation);
   return DecodedPicture{.stored = Turned(stored, turned),
                         .pixels = Upright(std::move(pixels), transformation),
                         .report = {.threads = static_cast<int>(threads)}};
+}
+
+}  // namespace
+
+std::optional<DecodedPicture> DecodeJxl(QIODevice& file, const DecodeRequest& request) {
+  bool rebuilt = false;
+  try {
+    return DecodeBy(file, request, true, rebuilt);
+  } catch (const Failure& failure) {
+    // A kept JPEG that cannot be rebuilt or decoded within the JPEG limits (a large
+    // progressive one's coefficients) may still show by its pixels.
+    if (!rebuilt || failure.Number() != static_cast<std::int32_t>(FailureNumber::InvalidPicture)) {
+      throw;
+    }
+  }
+  return DecodeBy(file, request, false, rebuilt);
 }
 
 }  // namespace vistrama

@@ -7,6 +7,8 @@
 #include <functional>
 #include <optional>
 
+#include "platform/physical_memory.h"
+
 namespace vistrama {
 
 // How the picture data of a PNG is inflated: the fastest way for its size, or one way
@@ -26,6 +28,9 @@ struct DecodeOptions {
   std::uint64_t tiffLeastBandBytes = std::uint64_t{256} << 10;
   // The show's own HEVC and AV1 decoders, else libheif's built-in ones.
   bool ownHeifDecoders = true;
+  // The machine's physical memory, of which a decoder that holds a whole picture may take
+  // its share (WholePictureBudget): this machine's, or a smaller one named by a test.
+  std::int64_t physicalMemoryBytes = PhysicalMemoryBytes();
 };
 
 // What ran, for the tests and the benchmarks.
@@ -38,6 +43,8 @@ struct DecodeReport {
   PngInflation pngInflation = PngInflation::kFastest;
   // The frames the show's own HEVC and AV1 decoders delivered.
   std::int64_t ownHeifFrames = 0;
+  // A JPEG XL that holds a JPEG losslessly was shown by decoding that JPEG, rebuilt.
+  bool jxlAsJpeg = false;
 };
 
 // What a decoder gives back: the picture's stored size (before any turn), its pixels at

@@ -18,12 +18,13 @@ constexpr int kAllocationLimitMiB = 192;
 
 }  // namespace
 
-QtPictureLoader::QtPictureLoader(const Screen& screen) : QtPictureLoader(TwipsOf(screen)) {}
+QtPictureLoader::QtPictureLoader(const Screen& screen) : QtPictureLoader(TwipsOf(screen), {}) {}
 
-QtPictureLoader::QtPictureLoader(QSize screenPixels)
-    : QtPictureLoader(ScreenOfPixels(screenPixels)) {}
+QtPictureLoader::QtPictureLoader(QSize screenPixels, const DecodeOptions& options)
+    : QtPictureLoader(ScreenOfPixels(screenPixels), options) {}
 
-QtPictureLoader::QtPictureLoader(ScreenTwips screen) : screen_(screen) {
+QtPictureLoader::QtPictureLoader(ScreenTwips screen, const DecodeOptions& options)
+    : screen_(screen), options_(options) {
   QImageReader::setAllocationLimit(kAllocationLimitMiB);
   KeepLargeBlocks();
 }
@@ -31,7 +32,8 @@ QtPictureLoader::QtPictureLoader(ScreenTwips screen) : screen_(screen) {
 std::shared_ptr<const Picture> QtPictureLoader::LoadPicture(const std::string& path) {
   try {
     LoadedPicture loaded = LoadPictureFile(
-        ToHostPath(path), [this](QSize natural) { return DrawnPictureSize(natural, screen_); });
+        ToHostPath(path), [this](QSize natural) { return DrawnPictureSize(natural, screen_); },
+        options_);
     return std::make_shared<const QtPicture>(loaded.natural, std::move(loaded.pixels));
   } catch (...) {
     throw CurrentFailure();

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/pictures/picture_decoder.h"
 #include "platform/qt/qt_drawn_size.h"
 #include "platform/window_system.h"
 
@@ -17,8 +18,8 @@ class QtPictureLoader final : public PictureLoader {
   // For the screen as the show measures it. Sets the process-wide allocation limit of
   // Qt's image readers, and keeps the heap's large blocks for the next picture.
   explicit QtPictureLoader(const Screen& screen);
-  // For a screen of `screenPixels` at 15 twips a pixel.
-  explicit QtPictureLoader(QSize screenPixels);
+  // For a screen of `screenPixels` at 15 twips a pixel, decoding as `options` say.
+  explicit QtPictureLoader(QSize screenPixels, const DecodeOptions& options = {});
 
   // Raises File not found, Path not found, Permission denied or Path/File access error
   // for a file that cannot be opened, and Invalid picture for one that holds no picture
@@ -26,9 +27,10 @@ class QtPictureLoader final : public PictureLoader {
   std::shared_ptr<const Picture> LoadPicture(const std::string& path) override;
 
  private:
-  explicit QtPictureLoader(ScreenTwips screen);
+  QtPictureLoader(ScreenTwips screen, const DecodeOptions& options);
 
   ScreenTwips screen_;
+  DecodeOptions options_;
 };
 
 }  // namespace vistrama

@@ -11,11 +11,13 @@
 
 #include "platform/byte_source.h"
 #include "platform/common/jpeg_orientation.h"
+#include "platform/physical_memory.h"
 #include "platform/picture_limits.h"
 #include "platform/win32/read_only_file.h"
 #include "platform/win32/wide_text.h"
 #include "platform/win32gui/upright_pixels.h"
 #include "platform/win32gui/wic_source_transform.h"
+#include "platform/win32gui/wic_working_memory.h"
 #include "platform/win32gui/win32_picture.h"
 #include "runtime/failure.h"
 
@@ -41,8 +43,8 @@ void Require(HRESULT result) {
   if (FAILED(result)) RaiseFor(result);
 }
 
-void RequireWithinWorkingMemory(std::int64_t bytes) {
-  if (bytes > kMostDecoderBytes) Raise(FailureNumber::InvalidPicture);
+void RequireWithin(std::int64_t bytes, std::int64_t most) {
+  if (bytes > most) Raise(FailureNumber::InvalidPicture);
 }
 
 PixelSize PlausibleSize(IWICBitmapSource& frame) {
@@ -129,8 +131,9 @@ void RequirePngWithinLimits(const ReadOnlyFile& file) {
   const int colour = header[25];
   const int channels = colour < 7 && kChannels[colour] > 0 ? kChannels[colour] : 4;
   if (pixels > std::uint64_t{kMostPicturePixels}) Raise(FailureNumber::InvalidPicture);
-  RequireWithinWorkingMemory(
-      static_cast<std::int64_t>(pixels * static_cast<std::uint64_t>(channels * header[24]) / 8));
+  RequireWithin(
+      static_cast<std::int64_t>(pixels * static_cast<std::uint64_t>(channels * header[24]) / 8),
+      kMostDecoderBytes);
 }
 
 // A TIFF frame's orientation (1 to 8) as WIC reads it; 1, upright, for anything else.
@@ -171,6 +174,10 @@ class Decoding {
     Require(factory_.CreateDecoderFromFileHandle(reinterpret_cast<ULONG_PTR>(file.Handle()),
                                                  nullptr, WICDecodeMetadataCacheOnDemand,
                                                  &decoder));
+    GUID container{};
+    if (SUCCEEDED(decoder->GetContainerFormat(&container))) {
+      working_ = WicWorkingMemory(container, PhysicalMemoryBytes());
+    }
     ComPtr<IWICBitmapFrameDecode> frame;
     Require(decoder->GetFrame(0, &frame));
     const PixelSize stored = PlausibleSize(*frame.Get());
@@ -199,7 +206,7 @@ class Decoding {
         std::int64_t{stored.wide} * stored.high * PixelBits(factory_, frame) / 8;
     ComPtr<WicSourceTransform> transform;
     if (drawn == stored || FAILED(frame.QueryInterface(IID_PPV_ARGS(&transform)))) {
-      RequireWithinWorkingMemory(wholeBytes);
+      RequireWithin(wholeBytes, working_);
       return whole;
     }
     UINT wide = static_cast<UINT>(drawn.wide);
@@ -208,10 +215,10 @@ class Decoding {
     if (FAILED(transform->GetClosestSize(&wide, &high)) || wide >= UINT(stored.wide) ||
         wide < UINT(drawn.wide) || high < UINT(drawn.high) ||
         FAILED(transform->GetClosestPixelFormat(&format))) {
-      RequireWithinWorkingMemory(wholeBytes);
+      RequireWithin(wholeBytes, working_);
       return whole;
     }
-    RequireWithinWorkingMemory(std::int64_t{wide} * high * PixelBitsOf(factory_, format) / 8);
+    RequireWithin(std::int64_t{wide} * high * PixelBitsOf(factory_, format) / 8, working_);
     ComPtr<IWICBitmap> reduced;
     Require(factory_.CreateBitmap(wide, high, format, WICBitmapCacheOnLoad, &reduced));
     const WICRect all{0, 0, static_cast<INT>(wide), static_cast<INT>(high)};
@@ -226,7 +233,7 @@ class Decoding {
                                      stride, size, pixels))) {
       lock.Reset();
       reduced.Reset();
-      RequireWithinWorkingMemory(wholeBytes);
+      RequireWithin(wholeBytes, working_);
       return whole;
     }
     lock.Reset();
@@ -293,6 +300,8 @@ class Decoding {
 
   IWICImagingFactory& factory_;
   const ScreenTwips& screen_;
+  // What the codec of this file may keep of its frame.
+  std::int64_t working_ = kMostDecoderBytes;
 };
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <QBuffer>
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
@@ -20,17 +21,20 @@
 
 namespace vistrama::testing {
 
-// `picture` written as PNG and encoded by one of Debian's command-line encoders, which
-// reads `{in}` and writes `{out}` as its arguments say; empty, with the reason recorded,
-// when the encoder fails or takes more than a minute.
-inline QByteArray EncodedByTool(const QImage& picture, const QString& program,
-                                const QStringList& arguments, const QString& extension) {
+// The file `input` (a name ending in `inExtension`) converted by one of Debian's
+// command-line encoders, which reads `{in}` and writes `{out}` as its arguments say;
+// empty, with the reason recorded, when the encoder fails or takes more than a minute.
+inline QByteArray ConvertedByTool(const QByteArray& input, const QString& inExtension,
+                                  const QString& program, const QStringList& arguments,
+                                  const QString& extension) {
   QTemporaryDir folder;
   EXPECT_TRUE(folder.isValid());
-  const QString in = folder.filePath("in.png");
+  const QString in = folder.filePath("in." + inExtension);
   const QString out = folder.filePath("out." + extension);
   const QByteArray said = QFile::encodeName(folder.filePath("said.txt"));
-  EXPECT_TRUE(picture.save(in, "PNG"));
+  QFile inFile(in);
+  EXPECT_TRUE(inFile.open(QIODevice::WriteOnly) && inFile.write(input) == input.size());
+  inFile.close();
   std::vector<QByteArray> filled{QFile::encodeName(program)};
   for (const QString& argument : arguments) {
     filled.push_back(
@@ -70,6 +74,15 @@ inline QByteArray EncodedByTool(const QImage& picture, const QString& program,
   QFile encoded(out);
   if (!encoded.open(QIODevice::ReadOnly)) return {};
   return encoded.readAll();
+}
+
+// `picture` written as PNG and encoded by one of Debian's command-line encoders.
+inline QByteArray EncodedByTool(const QImage& picture, const QString& program,
+                                const QStringList& arguments, const QString& extension) {
+  QByteArray png;
+  QBuffer buffer(&png);
+  EXPECT_TRUE(buffer.open(QIODevice::WriteOnly) && picture.save(&buffer, "PNG"));
+  return ConvertedByTool(png, "png", program, arguments, extension);
 }
 
 }  // namespace vistrama::testing
