@@ -40,3 +40,30 @@ win_wait_window '^tooltips_class32 \| 綠色的圖 \|' >/dev/null
 win_key Escape
 win_wait_no_window '^VistramaForm'
 win_pass "the shell's quoted command line opens the show it names, Chinese names and all"
+
+# Unpacked in Downloads, started there, then moved: the file type named the Downloads
+# folder, and the moved program's next start registers its own.
+for key in 'HKCU\Software\Classes\.vtm' 'HKCU\Software\Classes\VistramaIndexFile' \
+  'HKLM\Software\Classes\.vtm' 'HKLM\Software\Classes\VistramaIndexFile'; do
+  wine reg delete "$key" /f >/dev/null 2>&1 || true
+done
+downloads="$WINEPREFIX/drive_c/users/Downloads/Vistrama"
+mkdir -p "$downloads"
+cp "$WINEPREFIX/drive_c/Vistrama/Vistrama.exe" "$downloads/"
+wine 'C:\users\Downloads\Vistrama\Vistrama.exe' 'C:\tests\opened.vtm' >/dev/null 2>&1 &
+SHOW_PID=$!
+win_wait_show_window
+win_key Escape
+win_expect_exit 0
+rm -rf "$WINEPREFIX/drive_c/users/Downloads"
+win_start_show 'C:\tests\opened.vtm'
+win_wait_show_window
+win_key Escape
+win_expect_exit 0
+wine start 'C:\tests\opened.vtm' >/dev/null 2>&1 || win_fail "the shell did not open the file"
+SHOW_PID=
+win_wait_show_window
+win_expect_pixels "400 300 #0000FF"
+win_key Escape
+win_wait_no_window '^VistramaForm'
+win_pass "a program moved from where it registered registers its new folder"
