@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "platform/common/drawn_size.h"
+#include "platform/regular_file.h"
 #include "platform/win32/process_win32.h"
 #include "platform/win32/wide_text.h"
 #include "platform/win32gui/upright_pixels.h"
@@ -294,6 +295,23 @@ void CheckLoader(const std::wstring& folder) {
   }
 }
 
+// A file that another program holds open for writing and deleting (an editor, a sync
+// client) opens all the same, as Notepad opens it: the index file and a picture.
+void CheckHeldFiles(const std::wstring& folder) {
+  const std::wstring path = folder + L"\\held.bmp";
+  Write(path, Bmp(40, 30));
+  const HANDLE held = CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE | DELETE,
+                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  Check(held != INVALID_HANDLE_VALUE, "another program holds held.bmp");
+  WicPictureLoader loader(ScreenOfPixels(PixelSize{800, 600}));
+  Check(FailureOf([&] { loader.LoadPicture(FromWide(path)); }) == 0,
+        "a picture held open by another program loads");
+  Check(FailureOf([&] { OpenRegularFile(FromWide(path)); }) == 0,
+        "a file held open by another program opens for reading");
+  CloseHandle(held);
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
@@ -308,6 +326,7 @@ int wmain(int argc, wchar_t** argv) {
   CheckTwipsPerPixel();
   CheckOrientations();
   CheckLoader(argv[1]);
+  CheckHeldFiles(argv[1]);
   std::printf("%s: %d failed\n", failures == 0 ? "ok" : "FAIL", failures);
   return failures == 0 ? 0 : 1;
 }
