@@ -26,6 +26,19 @@ win_key Escape
 win_wait_no_window '^VistramaForm'
 win_pass "opening an index file through the shell starts its show"
 
+# A file on a network share, named \\server\share\... (Wine serves such a share from
+# its dosdevices/unc folder): the shell hands its path over in quotes.
+mkdir -p "$WINEPREFIX/dosdevices/unc/nas"
+ln -sfn "$WIN_TESTS" "$WINEPREFIX/dosdevices/unc/nas/photos"
+cp "$WIN_TESTS/opened.vtm" "$WIN_TESTS/台北.vtm"
+wine "$WIN_PROBE" run '"C:\Vistrama\Vistrama.exe" "\\nas\photos\台北.vtm"' >/dev/null 2>&1 ||
+  win_fail "the launcher could not start the program"
+win_wait_show_window
+win_expect_pixels "400 300 #0000FF"
+win_key Escape
+win_wait_no_window '^VistramaForm'
+win_pass "an index file on a network share opens the show it names"
+
 # Names in Chinese reach the files through UTF-16 all the way, and an index written in
 # Big5 on a Traditional Chinese system gives its caption as written.
 win_make_picture 綠.png 400 300 '#00FF00' '#FFFFFF'
