@@ -80,3 +80,16 @@ win_expect_pixels "400 300 #0000FF"
 win_key Escape
 win_wait_no_window '^VistramaForm'
 win_pass "a program moved from where it registered registers its new folder"
+
+# A Big5 file whose only Chinese is also UTF-8 (禮 is C2 A7) reads as UTF-8; a Chinese
+# note on its folder record makes it Big5, as the README tells.
+printf 'False,3,False,0,\r\n\\tests\\pictures,相片\r\n綠.png,"禮"\r\n' |
+  iconv -f UTF-8 -t BIG5 >"$WIN_TESTS/禮.vtm"
+wine "$WIN_PROBE" run '"C:\Vistrama\Vistrama.exe" "C:\tests\禮.vtm"' >/dev/null 2>&1 ||
+  win_fail "the launcher could not start the program"
+win_wait_show_window
+xdotool mousemove 400 300
+win_wait_window '^tooltips_class32 \| 禮 \|' >/dev/null
+win_key Escape
+win_wait_no_window '^VistramaForm'
+win_pass "a Big5 file with a Chinese folder note reads as Big5"
