@@ -18,6 +18,7 @@
 
 #include "platform/common/drawn_size.h"
 #include "platform/regular_file.h"
+#include "platform/screen_awake.h"
 #include "platform/win32/process_win32.h"
 #include "platform/win32/wide_text.h"
 #include "platform/win32gui/upright_pixels.h"
@@ -312,6 +313,24 @@ void CheckHeldFiles(const std::wstring& folder) {
   CloseHandle(held);
 }
 
+// The thread's execution state, read back as the call that sets it hands back the old
+// one; setting the same flags again leaves it as it was.
+EXECUTION_STATE ExecutionState() {
+  const EXECUTION_STATE state = SetThreadExecutionState(ES_CONTINUOUS);
+  SetThreadExecutionState(state);
+  return state;
+}
+
+// While the show is up, Windows keeps the display on; afterwards it may sleep again.
+void CheckScreenAwake() {
+  auto awake = KeepScreenAwake();
+  Check((ExecutionState() & (ES_CONTINUOUS | ES_DISPLAY_REQUIRED)) ==
+            (ES_CONTINUOUS | ES_DISPLAY_REQUIRED),
+        "the display is required while the show runs");
+  awake.reset();
+  Check((ExecutionState() & ES_DISPLAY_REQUIRED) == 0, "the display is released at the end");
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
@@ -327,6 +346,7 @@ int wmain(int argc, wchar_t** argv) {
   CheckOrientations();
   CheckLoader(argv[1]);
   CheckHeldFiles(argv[1]);
+  CheckScreenAwake();
   std::printf("%s: %d failed\n", failures == 0 ? "ok" : "FAIL", failures);
   return failures == 0 ? 0 : 1;
 }

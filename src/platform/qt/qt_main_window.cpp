@@ -72,11 +72,11 @@ void QtMainWindow::Place() {
 // one Qt sizes it to that monitor: both need the window on the show's monitor first.
 // From then on the show may run by itself, untouched, for as long as it lasts.
 void QtMainWindow::ShowOverScreen() {
-  if (!awake_) awake_ = KeepScreenAwake();
   if (monitor_ != nullptr && windowHandle() != nullptr) windowHandle()->setScreen(monitor_);
   showFullScreen();
   raise();
   activateWindow();
+  if (!awake_) awake_ = KeepScreenAwake();
 }
 
 // Without a window manager nobody gives a new window the keyboard; ask for it.

@@ -12,8 +12,8 @@ namespace vistrama {
 namespace {
 
 const QString kReason = QStringLiteral("A slide show is running");
-// A service that does not answer in time must not hold up the show's start.
-constexpr int kCallMilliseconds = 2000;
+// A service that does not answer in time must not hold up the show.
+constexpr int kCallMilliseconds = 1000;
 
 // A connection of its own for each inhibition: the services tie an inhibition to the
 // connection that asked for it, and a name once closed is not opened again.
