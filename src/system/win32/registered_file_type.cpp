@@ -1,11 +1,14 @@
 #include "system/win32/registered_file_type.h"
 
+#include <windows.h>
+
 #include <optional>
 #include <string_view>
 
 namespace vistrama::winapi {
 namespace {
 
+// A REG_EXPAND_SZ command names its program through the environment (%ProgramFiles%).
 std::wstring Expanded(const std::wstring& text) {
   const DWORD size = ExpandEnvironmentStringsW(text.c_str(), nullptr, 0);
   if (size == 0) return text;

@@ -2,8 +2,6 @@
 
 #include <string>
 
-#include <windows.h>
-
 namespace vistrama::winapi {
 
 // Whether the extension's file type is registered whole in the classes root (a type
