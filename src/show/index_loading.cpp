@@ -13,12 +13,20 @@ namespace {
 constexpr const char* kDefaultIndexName = "Index.vtm";
 constexpr std::string_view kBackslash = "\\";
 
-// The path of the index file from the command-line argument and the program's folder. A path with a
-// drive letter is taken as it stands (without its surrounding quotes); any other argument is
-// relative to the program's folder.
+// A path with a drive letter, or of a network share (\\server\share), bare or behind an
+// opening quote: the shell hands a file on a share over by that name.
+bool IsAbsolute(std::string_view argument) {
+  if (CharAt(argument, 2) == ":" || CharAt(argument, 3) == ":") return true;
+  if (CharAt(argument, 1) == "\"") argument.remove_prefix(1);
+  return FirstChars(argument, 2) == "\\\\";
+}
+
+// The path of the index file from the command-line argument and the program's folder. An
+// absolute path is taken as it stands (without its surrounding quotes); any other argument
+// is relative to the program's folder.
 void LocateIndexFile(ShowState& state, const std::string& argument, const std::string& folder) {
   std::string candidate;
-  if (CharAt(argument, 2) == ":" || CharAt(argument, 3) == ":") {
+  if (IsAbsolute(argument)) {
     candidate = argument;
   } else if (LastChar(folder) == kBackslash) {
     state.IndexFileName = folder + kDefaultIndexName;

@@ -27,15 +27,28 @@ struct RegistryKey {
   std::vector<RegistryValue> values;
 };
 
+// The text in the form that the system's registry calls take.
+class RegistryText {
+ public:
+  explicit RegistryText(const mdlAPI::Api& api) : utf8_(api.TakesUtf8()) {}
+
+  std::string operator()(std::string_view utf8) const {
+    return utf8_ ? std::string(utf8) : Utf8ToAnsi(utf8);
+  }
+
+ private:
+  bool utf8_;
+};
+
 // A REG_SZ value carries its terminating NUL, and the byte count includes it.
-RegistryValue TextValue(std::string_view name, std::string_view utf8) {
-  std::string data = Utf8ToAnsi(utf8);
+RegistryValue TextValue(const RegistryText& text, std::string_view name, std::string_view utf8) {
+  std::string data = text(utf8);
   data.push_back('\0');
-  return {Utf8ToAnsi(name), mdlAPI::REG_SZ, std::move(data)};
+  return {text(name), mdlAPI::REG_SZ, std::move(data)};
 }
 
-RegistryValue BinaryValue(std::string_view name, std::string bytes) {
-  return {Utf8ToAnsi(name), mdlAPI::REG_BINARY, std::move(bytes)};
+RegistryValue BinaryValue(const RegistryText& text, std::string_view name, std::string bytes) {
+  return {text(name), mdlAPI::REG_BINARY, std::move(bytes)};
 }
 
 // The executable's path in the program's folder, joined by exactly one backslash.
@@ -44,25 +57,27 @@ std::string ProgramPath(const std::string& folder) {
   return folder + std::string(separator) + "Vistrama.exe";
 }
 
-std::vector<RegistryKey> FileTypeEntries(const std::string& programFolder) {
+std::vector<RegistryKey> FileTypeEntries(const RegistryText& text,
+                                         const std::string& programFolder) {
   const std::string program = ProgramPath(programFolder);
   // The program's path stands in quotes so that a folder with blanks in its name cannot
   // make the shell start a different program.
   const std::string openCommand = "\"" + program + "\" \"%1\"";
   return {
-      {".vtm", {TextValue("", "VistramaIndexFile")}},
+      {".vtm", {TextValue(text, "", "VistramaIndexFile")}},
       {"VistramaIndexFile",
-       {TextValue("", "Vistrama索引檔"), BinaryValue("EditFlags", std::string(4, '\0'))}},
-      {"VistramaIndexFile\\shell\\open\\command", {TextValue("", openCommand)}},
-      {"VistramaIndexFile\\DefaultIcon", {TextValue("", program + ",0")}},
+       {TextValue(text, "", "Vistrama索引檔"),
+        BinaryValue(text, "EditFlags", std::string(4, '\0'))}},
+      {"VistramaIndexFile\\shell\\open\\command", {TextValue(text, "", openCommand)}},
+      {"VistramaIndexFile\\DefaultIcon", {TextValue(text, "", program + ",0")}},
   };
 }
 
 // Creates the key and writes its values through the handle of that creation. The
 // results of the writes are not examined; a key that could not be created gets none of
 // its values, so no value lands in the key of an earlier step.
-void WriteKey(mdlAPI::Api& api, HKEY& handle, const RegistryKey& key) {
-  if (api.RegCreateKeyA(mdlAPI::HKEY_CLASSES_ROOT, Utf8ToAnsi(key.path), handle) !=
+void WriteKey(mdlAPI::Api& api, const RegistryText& text, HKEY& handle, const RegistryKey& key) {
+  if (api.RegCreateKeyA(mdlAPI::HKEY_CLASSES_ROOT, text(key.path), handle) !=
       mdlAPI::ERROR_SUCCESS) {
     return;
   }
@@ -76,14 +91,14 @@ void WriteKey(mdlAPI::Api& api, HKEY& handle, const RegistryKey& key) {
 
 void RegisterFileType(Show& show) {
   mdlAPI::Api& api = show.Services.api;
+  const RegistryText text(api);
   HKEY handle = 0;
-  if (api.RegOpenKeyA(mdlAPI::HKEY_CLASSES_ROOT, Utf8ToAnsi(".vtm"), handle) ==
-      mdlAPI::ERROR_SUCCESS) {
+  if (api.RegOpenKeyA(mdlAPI::HKEY_CLASSES_ROOT, text(".vtm"), handle) == mdlAPI::ERROR_SUCCESS) {
     return;
   }
   const std::string folder = show.Services.process.ProgramFolder();
-  if (api.GetDriveTypeA(Utf8ToAnsi(FirstChars(folder, 3))) != mdlAPI::DRIVE_FIXED) return;
-  for (const RegistryKey& key : FileTypeEntries(folder)) WriteKey(api, handle, key);
+  if (api.GetDriveTypeA(text(FirstChars(folder, 3))) != mdlAPI::DRIVE_FIXED) return;
+  for (const RegistryKey& key : FileTypeEntries(text, folder)) WriteKey(api, text, handle, key);
 }
 
 }  // namespace vistrama

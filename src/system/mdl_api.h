@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <string>
 
-// The operating-system calls that file type registration makes, in their ANSI forms:
-// every text argument is already in the system's ANSI code page.
+// The operating-system calls that file type registration makes. Every text argument is in
+// the system's ANSI code page, unless the system takes the program's own UTF-8 text.
 namespace vistrama::mdlAPI {
 
 using HKEY = std::uintptr_t;
@@ -40,6 +40,10 @@ class Api {
                                       std::int32_t type, const void* data,
                                       std::int32_t byteCount) = 0;
   virtual std::int32_t GetDriveTypeA(const std::string& rootPathName) = 0;
+  // A registry that holds Unicode (Windows) takes names and REG_SZ data as UTF-8, with a
+  // NUL counted in a text's byte count: a folder named outside the ANSI code page then
+  // still names the program, where ANSI would turn its characters into "?".
+  virtual bool TakesUtf8() const { return false; }
 };
 
 }  // namespace vistrama::mdlAPI

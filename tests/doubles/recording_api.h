@@ -61,7 +61,10 @@ class RecordingApi : public mdlAPI::Api {
   std::int32_t driveType = mdlAPI::DRIVE_FIXED;
   std::int32_t createResult = mdlAPI::ERROR_SUCCESS;
   std::int32_t setResult = mdlAPI::ERROR_SUCCESS;
+  bool takesUtf8 = false;
   std::vector<ApiCall> calls;
+
+  bool TakesUtf8() const override { return takesUtf8; }
 
   std::int32_t RegOpenKeyA(mdlAPI::HKEY key, const std::string& subKey,
                            mdlAPI::HKEY& result) override {

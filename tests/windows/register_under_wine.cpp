@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -112,18 +113,116 @@ void CheckKeysAreTheUsers() {
   }
 }
 
-// A type that the machine registered for every user is respected: the user gets no
-// registration of their own over it.
-void CheckMachineRegistrationRespected() {
-  RemoveRegistration();
+std::wstring Wide(const std::string& utf8) {
+  std::wstring wide(utf8.size() + 1, L'\0');
+  const int length =
+      MultiByteToWideChar(CP_UTF8, 0, utf8.c_str(), -1, wide.data(), static_cast<int>(wide.size()));
+  wide.resize(length > 0 ? static_cast<std::size_t>(length - 1) : 0);
+  return wide;
+}
+
+// The registry's own text of a key's default value, through the merged view.
+std::wstring DefaultText(const std::string& key) {
+  wchar_t text[1024] = {};
+  DWORD size = sizeof text;
+  if (RegGetValueW(HKEY_CLASSES_ROOT, Wide(key).c_str(), nullptr, RRF_RT_REG_SZ, nullptr, text,
+                   &size) != ERROR_SUCCESS) {
+    return L"(missing)";
+  }
+  return text;
+}
+
+// A folder with a Vistrama.exe in it, as registration finds an installed program.
+std::string ProgramFolder(const std::string& utf8) {
+  const std::wstring folder = Wide(utf8);
+  std::size_t slash = folder.find(L'\\', 3);
+  while (slash != std::wstring::npos) {
+    CreateDirectoryW(folder.substr(0, slash).c_str(), nullptr);
+    slash = folder.find(L'\\', slash + 1);
+  }
+  CreateDirectoryW(folder.c_str(), nullptr);
+  const HANDLE file = CreateFileW((folder + L"\\Vistrama.exe").c_str(), GENERIC_WRITE, 0, nullptr,
+                                  CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  CloseHandle(file);
+  return utf8;
+}
+
+void RemoveProgram(const std::string& folder) {
+  DeleteFileW((Wide(folder) + L"\\Vistrama.exe").c_str());
+}
+
+std::wstring OpenCommandOf(const std::string& folder) {
+  return L"\"" + Wide(folder) + L"\\Vistrama.exe\" \"%1\"";
+}
+
+void SetMachineText(const char* key, const char* text) {
   HKEY handle = nullptr;
-  RegCreateKeyA(HKEY_LOCAL_MACHINE, "Software\\Classes\\.vtm", &handle);
-  RegSetValueExA(handle, "", 0, REG_SZ, reinterpret_cast<const BYTE*>("Other"), 6);
+  RegCreateKeyA(HKEY_LOCAL_MACHINE, (std::string("Software\\Classes\\") + key).c_str(), &handle);
+  RegSetValueExA(handle, "", 0, REG_SZ, reinterpret_cast<const BYTE*>(text),
+                 static_cast<DWORD>(std::strlen(text) + 1));
   RegCloseKey(handle);
-  vistrama::testing::RegisterWithSystemApi("C:\\Shows");
+}
+
+// A type that the machine registered for every user is respected while it opens a
+// program: the user gets no registration of their own over it. One whose program is gone
+// opens nothing, and the user's registration goes over it.
+void CheckMachineRegistration(const std::string& folder) {
+  RemoveRegistration();
+  SetMachineText(".vtm", "OtherShow");
+  SetMachineText("OtherShow\\shell\\open\\command", "C:\\windows\\notepad.exe %1");
+  SetMachineText("OtherShow\\DefaultIcon", "C:\\windows\\notepad.exe,0");
+  vistrama::testing::RegisterWithSystemApi(folder);
   Check(!KeyExists("Software\\Classes\\.vtm", HKEY_CURRENT_USER) &&
             !KeyExists("Software\\Classes\\VistramaIndexFile", HKEY_CURRENT_USER),
         "a machine-wide registration is kept, with nothing of the user's over it");
+  SetMachineText("OtherShow\\shell\\open\\command", "\"C:\\Gone\\Other Show.exe\" \"%1\"");
+  vistrama::testing::RegisterWithSystemApi(folder);
+  Check(KeyExists("Software\\Classes\\.vtm", HKEY_CURRENT_USER) &&
+            DefaultText(".vtm") == L"VistramaIndexFile" &&
+            DefaultText("VistramaIndexFile\\shell\\open\\command") == OpenCommandOf(folder),
+        "a machine-wide registration of a program that is gone is registered over");
+  RegDeleteTreeA(HKEY_LOCAL_MACHINE, "Software\\Classes\\OtherShow");
+  RemoveRegistration();
+}
+
+// A start killed between the steps of registration, or a program moved or deleted since
+// it registered: the next start writes the whole registration for itself.
+void CheckRepairs(const std::string& folder) {
+  const std::string moved = ProgramFolder("C:\\scratch\\Moved");
+  const std::vector<std::string> killedAfter = {"VistramaIndexFile", "VistramaIndexFile\\shell",
+                                                "VistramaIndexFile\\DefaultIcon"};
+  for (const std::string& missing : killedAfter) {
+    RemoveRegistration();
+    vistrama::testing::RegisterWithSystemApi(folder);
+    for (const HKEY root : {HKEY_CURRENT_USER, HKEY_LOCAL_MACHINE}) {
+      RegDeleteTreeA(root, ("Software\\Classes\\" + missing).c_str());
+    }
+    vistrama::testing::RegisterWithSystemApi(moved);
+    Check(DefaultText("VistramaIndexFile\\shell\\open\\command") == OpenCommandOf(moved) &&
+              DefaultText("VistramaIndexFile\\DefaultIcon") == Wide(moved + "\\Vistrama.exe,0"),
+          "a registration without " + missing + " is written again whole");
+  }
+  RemoveRegistration();
+  const std::string gone = ProgramFolder("C:\\scratch\\Downloads\\Vistrama");
+  vistrama::testing::RegisterWithSystemApi(gone);
+  RemoveProgram(gone);
+  vistrama::testing::RegisterWithSystemApi(moved);
+  Check(DefaultText("VistramaIndexFile\\shell\\open\\command") == OpenCommandOf(moved),
+        "a program moved away from where it registered registers its new folder");
+  RemoveRegistration();
+}
+
+// A folder named outside the ANSI code page still names the program: the keys are written
+// in the registry's own Unicode.
+void CheckFolderOutsideCodePage() {
+  RemoveRegistration();
+  const std::string folder = ProgramFolder(
+      "C:\\scratch\\\xE5\x86\x99\xE7\x9C\x9F \xE3\x83\x84\xE3\x82\xA2\xE3\x83\xBC\\Vistrama");
+  vistrama::testing::RegisterWithSystemApi(folder);
+  Check(DefaultText("VistramaIndexFile\\shell\\open\\command") == OpenCommandOf(folder),
+        "the open command of a folder named in Japanese holds its name");
+  Check(DefaultText("VistramaIndexFile") == L"Vistrama\u7D22\u5F15\u6A94",
+        "the description is the program's own text");
   RemoveRegistration();
 }
 
@@ -138,7 +237,8 @@ int main() {
   Check(!KeyExists(".vtm") && !KeyExists("VistramaIndexFile"), "nothing written from Q:\\Shows");
 
   Check(GetDriveTypeA("C:\\") == DRIVE_FIXED, "C:\\ is a fixed disk");
-  vistrama::testing::RegisterWithSystemApi("C:\\Shows");
+  const std::string shows = ProgramFolder("C:\\scratch\\Shows");
+  vistrama::testing::RegisterWithSystemApi(shows);
 
   const std::string description = AnsiDescription();
   const UINT codePage = GetACP();
@@ -153,19 +253,20 @@ int main() {
           "the description takes 15 bytes in code page 950");
   }
   const std::string type = "VistramaIndexFile";
+  const std::string command = "\"" + shows + "\\Vistrama.exe\" \"%1\"";
+  const std::string icon = shows + "\\Vistrama.exe,0";
   const std::vector<ExpectedValue> expected = {
       {".vtm", "", REG_SZ, std::string("VistramaIndexFile", 18)},
       {type, "", REG_SZ, description},
       {type, "EditFlags", REG_BINARY, std::string(4, '\0')},
-      {type + "\\shell\\open\\command", "", REG_SZ,
-       std::string("\"C:\\Shows\\Vistrama.exe\" \"%1\"", 29)},
-      {type + "\\DefaultIcon", "", REG_SZ, std::string("C:\\Shows\\Vistrama.exe,0", 24)},
+      {type + "\\shell\\open\\command", "", REG_SZ, command + '\0'},
+      {type + "\\DefaultIcon", "", REG_SZ, icon + '\0'},
   };
   for (const ExpectedValue& value : expected) CheckValue(value);
   CheckKeysAreTheUsers();
 
-  // Registered already: a program elsewhere changes nothing.
-  vistrama::testing::RegisterWithSystemApi("C:\\Elsewhere");
+  // Registered already, and its program is there: a program elsewhere changes nothing.
+  vistrama::testing::RegisterWithSystemApi(ProgramFolder("C:\\scratch\\Elsewhere"));
   for (const ExpectedValue& value : expected) CheckValue(value);
 
   RemoveRegistration();
@@ -173,7 +274,9 @@ int main() {
   CheckValue({type + "\\shell\\open\\command", "", REG_SZ,
               std::string("\"C:\\Vistrama.exe\" \"%1\"", 23)});
   CheckValue({type + "\\DefaultIcon", "", REG_SZ, std::string("C:\\Vistrama.exe,0", 18)});
-  CheckMachineRegistrationRespected();
+  CheckMachineRegistration(shows);
+  CheckRepairs(shows);
+  CheckFolderOutsideCodePage();
 
   std::printf("%s\n", failures == 0 ? "all passed" : "FAILED");
   return failures == 0 ? 0 : 1;

@@ -21,6 +21,8 @@
 #include "platform/common/drawn_size.h"
 #include "platform/physical_memory.h"
 #include "platform/picture_limits.h"
+#include "platform/regular_file.h"
+#include "platform/screen_awake.h"
 #include "platform/win32/process_win32.h"
 #include "platform/win32/wide_text.h"
 #include "platform/win32gui/upright_pixels.h"
@@ -322,6 +324,41 @@ void CheckLoader(const std::wstring& folder) {
   }
 }
 
+// A file that another program holds open for writing and deleting (an editor, a sync
+// client) opens all the same, as Notepad opens it: the index file and a picture.
+void CheckHeldFiles(const std::wstring& folder) {
+  const std::wstring path = folder + L"\\held.bmp";
+  Write(path, Bmp(40, 30));
+  const HANDLE held = CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE | DELETE,
+                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  Check(held != INVALID_HANDLE_VALUE, "another program holds held.bmp");
+  WicPictureLoader loader(ScreenOfPixels(PixelSize{800, 600}));
+  Check(FailureOf([&] { loader.LoadPicture(FromWide(path)); }) == 0,
+        "a picture held open by another program loads");
+  Check(FailureOf([&] { OpenRegularFile(FromWide(path)); }) == 0,
+        "a file held open by another program opens for reading");
+  CloseHandle(held);
+}
+
+// The thread's execution state, read back as the call that sets it hands back the old
+// one; setting the same flags again leaves it as it was.
+EXECUTION_STATE ExecutionState() {
+  const EXECUTION_STATE state = SetThreadExecutionState(ES_CONTINUOUS);
+  SetThreadExecutionState(state);
+  return state;
+}
+
+// While the show is up, Windows keeps the display on; afterwards it may sleep again.
+void CheckScreenAwake() {
+  auto awake = KeepScreenAwake();
+  Check((ExecutionState() & (ES_CONTINUOUS | ES_DISPLAY_REQUIRED)) ==
+            (ES_CONTINUOUS | ES_DISPLAY_REQUIRED),
+        "the display is required while the show runs");
+  awake.reset();
+  Check((ExecutionState() & ES_DISPLAY_REQUIRED) == 0, "the display is released at the end");
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
@@ -337,6 +374,8 @@ int wmain(int argc, wchar_t** argv) {
   CheckOrientations();
   CheckWicWorkingMemory();
   CheckLoader(argv[1]);
+  CheckHeldFiles(argv[1]);
+  CheckScreenAwake();
   std::printf("%s: %d failed\n", failures == 0 ? "ok" : "FAIL", failures);
   return failures == 0 ? 0 : 1;
 }

@@ -70,11 +70,13 @@ void QtMainWindow::Place() {
 
 // A window manager puts a full-screen window on the monitor that holds it, and without
 // one Qt sizes it to that monitor: both need the window on the show's monitor first.
+// From then on the show may run by itself, untouched, for as long as it lasts.
 void QtMainWindow::ShowOverScreen() {
   if (monitor_ != nullptr && windowHandle() != nullptr) windowHandle()->setScreen(monitor_);
   showFullScreen();
   raise();
   activateWindow();
+  if (!awake_) awake_ = KeepScreenAwake();
 }
 
 // Without a window manager nobody gives a new window the keyboard; ask for it.

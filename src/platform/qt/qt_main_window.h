@@ -4,9 +4,11 @@
 #include <QScreen>
 #include <QWidget>
 #include <functional>
+#include <memory>
 
 #include "platform/common/event_dispatch.h"
 #include "platform/common/placed_in_twips.h"
+#include "platform/screen_awake.h"
 #include "platform/window_system.h"
 
 namespace vistrama {
@@ -48,6 +50,7 @@ class QtMainWindow final : public QWidget, public PlacedInTwips<FormWindow> {
   std::int32_t backColor_;
   std::function<void()> firstOnScreen_;
   QPointer<QScreen> monitor_;
+  std::unique_ptr<ScreenAwake> awake_;
 };
 
 }  // namespace vistrama

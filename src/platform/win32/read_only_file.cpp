@@ -33,9 +33,13 @@ FailureNumber OpenFailure(DWORD error, const std::wstring& path) {
 
 }  // namespace
 
+// Another program may hold the file open for writing or deleting (an editor, a sync
+// client); reading it alongside is what Notepad does, and a file that changes meanwhile is
+// read as it is.
 ReadOnlyFile::ReadOnlyFile(const std::wstring& path)
-    : handle_(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                          FILE_ATTRIBUTE_NORMAL, nullptr)) {
+    : handle_(CreateFileW(path.c_str(), GENERIC_READ,
+                          FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                          OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr)) {
   if (handle_ == INVALID_HANDLE_VALUE) Raise(OpenFailure(GetLastError(), path));
   if (GetFileType(handle_) != FILE_TYPE_DISK) {
     CloseHandle(handle_);

@@ -76,7 +76,9 @@ void Win32MainWindow::Place() {
                SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
+// From then on the show may run by itself, untouched, for as long as it lasts.
 void Win32MainWindow::ShowOverScreen() {
+  if (!awake_) awake_ = KeepScreenAwake();
   ShowWindow(window_, SW_SHOW);
   SetForegroundWindow(window_);
   SetFocus(window_);

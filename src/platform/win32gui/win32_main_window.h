@@ -3,9 +3,11 @@
 #include <windows.h>
 
 #include <functional>
+#include <memory>
 
 #include "platform/common/event_dispatch.h"
 #include "platform/common/placed_in_twips.h"
+#include "platform/screen_awake.h"
 #include "platform/window_system.h"
 
 namespace vistrama {
@@ -47,6 +49,7 @@ class Win32MainWindow final : public PlacedInTwips<FormWindow> {
   HWND window_ = nullptr;
   std::int32_t backColor_;
   std::function<void()> firstOnScreen_;
+  std::unique_ptr<ScreenAwake> awake_;
 };
 
 }  // namespace vistrama

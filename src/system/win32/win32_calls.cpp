@@ -4,8 +4,12 @@
 
 #include <shlobj.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
+
+#include "platform/win32/wide_text.h"
+#include "system/win32/registered_file_type.h"
 
 namespace vistrama::winapi {
 namespace {
@@ -30,66 +34,104 @@ bool IsClassesRoot(std::uintptr_t key) {
   return ToWin32(key) == HKEY_CLASSES_ROOT;
 }
 
-// Keys of the user's classes and their twins in the classes root, on a system whose
-// classes root does not show the user's classes (Wine): its shell looks only there.
-std::map<HKEY, HKEY>& Twins() {
-  static std::map<HKEY, HKEY> twins;
-  return twins;
+// Keys of the user's classes with their names in the classes root. A system whose
+// classes root does not show the user's classes (Wine) gets each value there too, where
+// its shell looks: the value that the classes root shows may be missing or, after a
+// program was moved, an old one of its own.
+std::map<HKEY, std::wstring>& ClassNames() {
+  static std::map<HKEY, std::wstring> names;
+  return names;
 }
 
-bool ClassesRootShows(const char* subKey) {
+bool ClassesRootShows(const std::wstring& key, const std::wstring& name, DWORD type,
+                      const BYTE* bytes, DWORD byteCount) {
   HKEY shown = nullptr;
-  if (::RegOpenKeyA(HKEY_CLASSES_ROOT, subKey, &shown) != ERROR_SUCCESS) return false;
+  if (::RegOpenKeyExW(HKEY_CLASSES_ROOT, key.c_str(), 0, KEY_QUERY_VALUE, &shown) !=
+      ERROR_SUCCESS) {
+    return false;
+  }
+  std::basic_string<BYTE> data(byteCount + 1, 0);
+  DWORD shownType = 0;
+  DWORD size = static_cast<DWORD>(data.size());
+  const LONG status =
+      ::RegQueryValueExW(shown, name.c_str(), nullptr, &shownType, data.data(), &size);
   RegCloseKey(shown);
-  return true;
+  return status == ERROR_SUCCESS && shownType == type && size == byteCount &&
+         std::equal(bytes, bytes + byteCount, data.data());
+}
+
+void ShowInClassesRoot(const std::wstring& key, const std::wstring& name, DWORD type,
+                       const BYTE* bytes, DWORD byteCount) {
+  if (ClassesRootShows(key, name, type, bytes, byteCount)) return;
+  HKEY twin = nullptr;
+  if (::RegCreateKeyW(HKEY_CLASSES_ROOT, key.c_str(), &twin) != ERROR_SUCCESS) return;
+  ::RegSetValueExW(twin, name.c_str(), 0, type, bytes, byteCount);
+  RegCloseKey(twin);
+}
+
+bool IsExtension(const std::wstring& subKey) {
+  return subKey.starts_with(L'.') && subKey.find(L'\\') == std::wstring::npos;
 }
 
 }  // namespace
 
-std::int32_t OpenRegistryKey(std::uintptr_t key, const char* subKey, std::uintptr_t& result) {
+std::int32_t OpenRegistryKey(std::uintptr_t key, const std::string& subKey,
+                             std::uintptr_t& result) {
+  const std::wstring name = ToWide(subKey);
   HKEY opened = nullptr;
-  const LONG status = ::RegOpenKeyA(ToWin32(key), subKey, &opened);
-  if (status == ERROR_SUCCESS) result = FromWin32(opened);
+  const LONG status = ::RegOpenKeyW(ToWin32(key), name.c_str(), &opened);
+  if (status != ERROR_SUCCESS) return status;
+  if (IsClassesRoot(key) && IsExtension(name) && !FileTypeOpensProgram(name)) {
+    RegCloseKey(opened);
+    return ERROR_FILE_NOT_FOUND;
+  }
+  result = FromWin32(opened);
   return status;
 }
 
 // Since Vista a process without elevation cannot create keys in the machine's classes,
 // where a new key under HKEY_CLASSES_ROOT would go; the user's own classes take the same
 // keys and reach the same merged view, which every other call keeps reading.
-std::int32_t CreateRegistryKey(std::uintptr_t key, const char* subKey, std::uintptr_t& result) {
+std::int32_t CreateRegistryKey(std::uintptr_t key, const std::string& subKey,
+                               std::uintptr_t& result) {
+  const std::wstring name = ToWide(subKey);
   HKEY created = nullptr;
   LONG status = 0;
   if (IsClassesRoot(key)) {
-    const std::string userClasses = std::string("Software\\Classes\\") + subKey;
-    status = ::RegCreateKeyA(HKEY_CURRENT_USER, userClasses.c_str(), &created);
-    HKEY twin = nullptr;
-    if (status == ERROR_SUCCESS && !ClassesRootShows(subKey) &&
-        ::RegCreateKeyA(HKEY_CLASSES_ROOT, subKey, &twin) == ERROR_SUCCESS) {
-      Twins()[created] = twin;
-    }
+    const std::wstring userClasses = L"Software\\Classes\\" + name;
+    status = ::RegCreateKeyW(HKEY_CURRENT_USER, userClasses.c_str(), &created);
+    if (status == ERROR_SUCCESS) ClassNames()[created] = name;
   } else {
-    status = ::RegCreateKeyA(ToWin32(key), subKey, &created);
+    status = ::RegCreateKeyW(ToWin32(key), name.c_str(), &created);
   }
   if (status == ERROR_SUCCESS) result = FromWin32(created);
   return status;
 }
 
-std::int32_t SetRegistryValue(std::uintptr_t key, const char* valueName, std::uint32_t reserved,
-                              std::uint32_t type, const void* data, std::uint32_t byteCount) {
-  const LONG status = ::RegSetValueExA(ToWin32(key), valueName, reserved, type,
-                                       static_cast<const BYTE*>(data), byteCount);
-  const auto twin = Twins().find(ToWin32(key));
-  if (status == ERROR_SUCCESS && twin != Twins().end()) {
-    ::RegSetValueExA(twin->second, valueName, reserved, type, static_cast<const BYTE*>(data),
-                     byteCount);
+std::int32_t SetRegistryValue(std::uintptr_t key, const std::string& valueName,
+                              std::uint32_t reserved, std::uint32_t type, const void* data,
+                              std::uint32_t byteCount) {
+  const std::wstring name = ToWide(valueName);
+  std::wstring text;
+  const BYTE* bytes = static_cast<const BYTE*>(data);
+  if ((type == REG_SZ || type == REG_EXPAND_SZ) && data != nullptr) {
+    text = ToWide(std::string_view(static_cast<const char*>(data), byteCount));
+    bytes = reinterpret_cast<const BYTE*>(text.data());
+    byteCount = static_cast<std::uint32_t>(text.size() * sizeof(wchar_t));
+  }
+  const LONG status =
+      ::RegSetValueExW(ToWin32(key), name.c_str(), reserved, type, bytes, byteCount);
+  const auto className = ClassNames().find(ToWin32(key));
+  if (status == ERROR_SUCCESS && className != ClassNames().end()) {
+    ShowInClassesRoot(className->second, name, type, bytes, byteCount);
   }
   // Explorer caches what each file type opens with and shows; any value may change that.
   if (status == ERROR_SUCCESS) SHChangeNotify(SHCNE_ASSOCCHANGED, SHCNF_IDLIST, nullptr, nullptr);
   return status;
 }
 
-std::int32_t DriveTypeOfRoot(const char* rootPathName) {
-  return static_cast<std::int32_t>(::GetDriveTypeA(rootPathName));
+std::int32_t DriveTypeOfRoot(const std::string& rootPathName) {
+  return static_cast<std::int32_t>(::GetDriveTypeW(ToWide(rootPathName).c_str()));
 }
 
 }  // namespace vistrama::winapi

@@ -137,6 +137,18 @@ INSTANTIATE_TEST_SUITE_P(
                                  "O\\Vistrama.exe,0",
                                  23}));
 
+// A registry of Unicode text takes the folder's name whole, whatever the ANSI code page
+// holds, with the byte counts of that text.
+TEST_F(RegisterFileTypeTest, ARegistryOfUnicodeTakesTheProgramsOwnText) {
+  api.takesUtf8 = true;
+  Register("C:\\写真 ツアー");
+  const std::string command = "\"C:\\写真 ツアー\\Vistrama.exe\" \"%1\"";
+  ASSERT_EQ(api.calls.size(), 11u);
+  EXPECT_EQ(api.calls[5], Set(2, "", REG_SZ, std::string("Vistrama索引檔") + '\0'));
+  EXPECT_EQ(api.calls[8], Set(3, "", REG_SZ, command + '\0'));
+  EXPECT_EQ(api.calls[8].byteCount, static_cast<std::int32_t>(command.size() + 1));
+}
+
 TEST_F(RegisterFileTypeTest, NothingIsWrittenWhenTheExtensionIsRegistered) {
   api.openResult = mdlAPI::ERROR_SUCCESS;
   Register("C:\\Shows");

@@ -4,6 +4,8 @@
 //   wine_probe run LINE       starts a process with LINE as its exact command line
 //   wine_probe open PATH      opens PATH as the shell does (ShellExecuteW, verb "open")
 //   wine_probe target LINK    prints the path that the shortcut LINK (.lnk) starts
+//   wine_probe version FILE   prints the version resource's strings of FILE, KEY=VALUE
+//   wine_probe icons FILE     prints the sides of the images of FILE's first icon
 // Texts come out as UTF-8.
 #include <windows.h>
 
@@ -12,6 +14,7 @@
 #include <shlobj.h>
 #include <wrl/client.h>
 
+#include <cwchar>
 #include <string>
 
 namespace {
@@ -107,6 +110,72 @@ int PrintTarget(const wchar_t* link) {
   return 0;
 }
 
+// The strings of the version resource, in the first language it lists.
+int PrintVersion(const wchar_t* file) {
+  DWORD ignored = 0;
+  const DWORD size = GetFileVersionInfoSizeW(file, &ignored);
+  std::string block(size, '\0');
+  struct Translation {
+    WORD language;
+    WORD codePage;
+  }* translation = nullptr;
+  UINT length = 0;
+  if (size == 0 || !GetFileVersionInfoW(file, 0, size, block.data()) ||
+      !VerQueryValueW(block.data(), L"\\VarFileInfo\\Translation",
+                      reinterpret_cast<void**>(&translation), &length) ||
+      length < sizeof *translation) {
+    return 1;
+  }
+  wchar_t prefix[64];
+  swprintf(prefix, 64, L"\\StringFileInfo\\%04x%04x\\", translation->language,
+           translation->codePage);
+  for (const wchar_t* key : {L"ProductName", L"ProductVersion", L"FileVersion", L"FileDescription",
+                             L"CompanyName", L"LegalCopyright"}) {
+    wchar_t* value = nullptr;
+    if (VerQueryValueW(block.data(), (std::wstring(prefix) + key).c_str(),
+                       reinterpret_cast<void**>(&value), &length) &&
+        length > 0) {
+      Print(Utf8(key) + "=" + Utf8(value) + "\n");
+    }
+  }
+  return 0;
+}
+
+#pragma pack(push, 2)
+struct IconGroupEntry {
+  BYTE width, height, colours, reserved;
+  WORD planes, bitCount;
+  DWORD bytes;
+  WORD id;
+};
+#pragma pack(pop)
+
+BOOL CALLBACK FirstIconGroup(HMODULE, LPCWSTR, LPWSTR name, LONG_PTR found) {
+  *reinterpret_cast<LPWSTR*>(found) = name;
+  return FALSE;
+}
+
+int PrintIconSides(const wchar_t* file) {
+  const HMODULE module = LoadLibraryExW(file, nullptr, LOAD_LIBRARY_AS_DATAFILE);
+  LPWSTR name = nullptr;
+  if (module == nullptr) return 1;
+  // RT_GROUP_ICON, in its wide form whatever the build defines.
+  EnumResourceNamesW(module, MAKEINTRESOURCEW(14), &FirstIconGroup,
+                     reinterpret_cast<LONG_PTR>(&name));
+  const HRSRC resource =
+      name != nullptr ? FindResourceW(module, name, MAKEINTRESOURCEW(14)) : nullptr;
+  const auto* group = resource != nullptr
+                          ? static_cast<const BYTE*>(LockResource(LoadResource(module, resource)))
+                          : nullptr;
+  if (group == nullptr) return 1;
+  const WORD count = *reinterpret_cast<const WORD*>(group + 4);
+  const auto* entries = reinterpret_cast<const IconGroupEntry*>(group + 6);
+  for (WORD i = 0; i < count; ++i) {
+    Print(std::to_string(entries[i].width == 0 ? 256 : entries[i].width) + "\n");
+  }
+  return 0;
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
@@ -115,6 +184,10 @@ int wmain(int argc, wchar_t** argv) {
   if (command == L"run" && argc == 3) return Run(argv[2]);
   if (command == L"open" && argc == 3) return Open(argv[2]);
   if (command == L"target" && argc == 3) return PrintTarget(argv[2]);
-  Print("usage: wine_probe windows | run COMMAND-LINE | open PATH | target LINK\n");
+  if (command == L"version" && argc == 3) return PrintVersion(argv[2]);
+  if (command == L"icons" && argc == 3) return PrintIconSides(argv[2]);
+  Print(
+      "usage: wine_probe windows | run COMMAND-LINE | open PATH | target LINK |\n"
+      "       version FILE | icons FILE\n");
   return 2;
 }

@@ -103,6 +103,14 @@ const ReaderCase kCases[] = {
     {"UTF-8 text in a Big5 file is Big5",
      "\xE7\xB4\xA2,\xAF\xC1",
      {"\xE8\x9D\x9D" + kReplacement, "\xE7\xB4\xA2"}},
+    // 禮 in Big5 (C2 A7) is also the UTF-8 of "§", and the file reads as UTF-8; a word
+    // of Big5 that is no UTF-8 (相片) in a folder record's note makes it read as Big5.
+    {"Big5 that is valid UTF-8 reads as UTF-8",
+     "\\P,\r\nx.jpg,\xC2\xA7",
+     {"\\P", "", "x.jpg", "\xC2\xA7"}},
+    {"a Big5 note settles the file as Big5",
+     "\\P,\xAC\xDB\xA4\xF9\r\nx.jpg,\xC2\xA7",
+     {"\\P", "\xE7\x9B\xB8\xE7\x89\x87", "x.jpg", "\xE7\xA6\xAE"}},
     {"Big5 lead byte before a comma", "\xAF,b", {kReplacement, "b"}},
     {"Big5 lead byte cut off by Ctrl-Z", "a\xAF\x1A", {"a" + kReplacement}},
     {"invalid UTF-8 before Ctrl-Z only", "a\x1A\xFF", {"a"}},
