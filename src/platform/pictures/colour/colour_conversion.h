@@ -1,0 +1,67 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+#include "platform/pictures/colour/colour_source.h"
+
+namespace vistrama {
+
+// The rows a decoder hands to a conversion: 8-bit BGRX (grey expanded to all three),
+// 16-bit BGRX in the machine's byte order, or 8-bit CMYK.
+enum class ColourRows { kBgrx8, kBgrx16, kCmyk8 };
+
+// The most an embedded profile may take: printers' profiles with large tables take a few
+// megabytes, a camera's or a screen's a few kilobytes. A larger one is not read at all.
+inline constexpr std::size_t kMostColourProfileBytes = std::size_t{4} << 20;
+
+// The memory that lcms2 may take to read one profile and build its transform: the tables
+// of the largest printer profiles fit several times over. A profile that claims more
+// (a table of billions of entries in a few bytes) fails there, before it is allocated.
+inline constexpr std::int64_t kMostColourWorkBytes = std::int64_t{48} << 20;
+
+// The conversion of a picture's colours to the screen's: to sRGB, or to the display's own
+// profile where the desktop publishes one. Made once for each description of colours and
+// kept (see For); used by any number of threads at once.
+class ColourConversion {
+ public:
+  struct Parts;
+  explicit ColourConversion(std::unique_ptr<Parts> parts);
+  ~ColourConversion();
+  ColourConversion(const ColourConversion&) = delete;
+  ColourConversion& operator=(const ColourConversion&) = delete;
+
+  // The conversion of `source` handed `rows`, made or taken from a small cache of the
+  // latest ones. Null when none is needed: the colours are sRGB already (within one step
+  // of each channel), or the description cannot be used (a damaged or hostile profile, a
+  // profile for other samples, unknown code points), and the picture is shown as sRGB.
+  static std::shared_ptr<const ColourConversion> For(const ColourSource& source, ColourRows rows);
+
+  // Whether the rows must be converted as they are decoded, before they are averaged down
+  // to the drawn size: rows that are not 8-bit BGRX, high dynamic range, and colours whose
+  // curve is so steep (linear light) that averaging before converting would show. Other
+  // pictures are converted at their drawn size, after scaling, which costs far less and
+  // differs by under a step.
+  bool BeforeScaling() const;
+
+  // `width` pixels from `in` to 8-bit BGRX at `out`, the fourth byte 0xFF. `in` and `out`
+  // may be the same row when the rows are 8-bit.
+  void Convert(const void* in, std::uint8_t* out, int width) const;
+
+  // Every row of a picture of 8-bit BGRX, in place.
+  void ConvertPicture(std::uint8_t* bits, std::ptrdiff_t stride, int width, int height) const;
+
+ private:
+  std::unique_ptr<Parts> parts_;
+};
+
+// Converts the picture after scaling when `conversion` is given and does not ask for rows.
+inline void ConvertAtDrawnSize(const ColourConversion* conversion, std::uint8_t* bits,
+                               std::ptrdiff_t stride, int width, int height) {
+  if (conversion != nullptr && !conversion->BeforeScaling()) {
+    conversion->ConvertPicture(bits, stride, width, height);
+  }
+}
+
+}  // namespace vistrama
