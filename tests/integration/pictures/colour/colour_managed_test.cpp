@@ -62,7 +62,7 @@ QImage Fitted(const QImage& reference, bool half) {
   return reference.scaled(reference.size() / 2, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
 
-enum class Carrier { kJpeg, kPng };
+enum class Carrier { kJpeg, kPng, kTiff };
 
 struct ProfiledCase {
   Carrier carrier;
@@ -71,8 +71,9 @@ struct ProfiledCase {
 };
 
 void PrintTo(const ProfiledCase& c, std::ostream* out) {
-  *out << (c.carrier == Carrier::kJpeg ? "JPEG " : "PNG ") << testing::NameOf(c.profile) << " "
-       << c.depth << "-bit";
+  static const char* const kNames[] = {"JPEG ", "PNG ", "TIFF "};
+  *out << kNames[static_cast<int>(c.carrier)] << testing::NameOf(c.profile) << " " << c.depth
+       << "-bit";
 }
 
 int ChannelsOf(MadeProfile profile) {
@@ -80,14 +81,15 @@ int ChannelsOf(MadeProfile profile) {
   return profile == MadeProfile::kCmyk ? 4 : 3;
 }
 
-cmsUInt32Number FormatOf(const Samples& samples) {
+// JPEG's CMYK is Adobe's, 255 less the ink; TIFF's the ink.
+cmsUInt32Number FormatOf(const Samples& samples, Carrier carrier = Carrier::kJpeg) {
   switch (samples.channels) {
     case 1:
       return samples.depth == 8 ? TYPE_GRAY_8 : TYPE_GRAY_16;
     case 3:
       return samples.depth == 8 ? TYPE_RGB_8 : TYPE_RGB_16;
     default:
-      return TYPE_CMYK_8_REV;
+      return carrier == Carrier::kJpeg ? TYPE_CMYK_8_REV : TYPE_CMYK_8;
   }
 }
 
@@ -104,11 +106,13 @@ TEST_P(ProfiledPicture, IsShownAsLcmsConvertsItToSrgb) {
   if (c.carrier == Carrier::kJpeg) {
     file = JpegOf(samples, profile);
     stored = testing::JpegSamples(file);
-  } else {
+  } else if (c.carrier == Carrier::kPng) {
     file = PngOf(samples, testing::IccpChunk(profile));
+  } else {
+    file = testing::TiffOf(samples, profile);
   }
-  const QImage reference = testing::ReferenceSrgb(profile, FormatOf(stored), stored.bytes.data(),
-                                                  stored.width, stored.height);
+  const QImage reference = testing::ReferenceSrgb(profile, FormatOf(stored, c.carrier),
+                                                  stored.bytes.data(), stored.width, stored.height);
   for (const bool half : {false, true}) {
     const QImage shown = Shown(file, half);
     EXPECT_LE(MeanDifference(shown, Fitted(reference, half)), 2.0) << (half ? "half" : "whole");
@@ -137,7 +141,11 @@ INSTANTIATE_TEST_SUITE_P(
                       ProfiledCase{Carrier::kPng, MadeProfile::kLinearRgb, 8},
                       ProfiledCase{Carrier::kPng, MadeProfile::kLinearRgb, 16},
                       ProfiledCase{Carrier::kPng, MadeProfile::kLinearGrey, 8},
-                      ProfiledCase{Carrier::kPng, MadeProfile::kLinearGrey, 16}));
+                      ProfiledCase{Carrier::kPng, MadeProfile::kLinearGrey, 16},
+                      ProfiledCase{Carrier::kTiff, MadeProfile::kDisplayP3, 8},
+                      ProfiledCase{Carrier::kTiff, MadeProfile::kAdobeRgb, 16},
+                      ProfiledCase{Carrier::kTiff, MadeProfile::kLinearGrey, 8},
+                      ProfiledCase{Carrier::kTiff, MadeProfile::kCmyk, 8}));
 
 // A profile larger than one segment holds comes in several, and is put back together in
 // their numbered order.

@@ -5,12 +5,16 @@
 #include <cstdio>
 
 #include <jpeglib.h>
+#include <tiffio.h>
 #include <zlib.h>
 
 #include <QByteArray>
+#include <QFile>
 #include <QImage>
+#include <QTemporaryDir>
 #include <QtEndian>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -180,6 +184,41 @@ inline Samples JpegSamples(const QByteArray& jpeg) {
   jpeg_finish_decompress(&info);
   jpeg_destroy_decompress(&info);
   return samples;
+}
+
+// A TIFF of `samples` (grey, RGB, or CMYK as ink) in one strip, with `profile` in its ICC
+// tag.
+inline QByteArray TiffOf(const Samples& samples, const ProfileBytes& profile) {
+  QTemporaryDir folder;
+  const QByteArray path = folder.filePath("made.tif").toLocal8Bit();
+  TIFF* tiff = TIFFOpen(path.constData(), "w");
+  TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, static_cast<std::uint32_t>(samples.width));
+  TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, static_cast<std::uint32_t>(samples.height));
+  TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, static_cast<std::uint16_t>(samples.channels));
+  TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, static_cast<std::uint16_t>(samples.depth));
+  TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+  TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, static_cast<std::uint32_t>(samples.height));
+  TIFFSetField(tiff, TIFFTAG_COMPRESSION, COMPRESSION_LZW);
+  const std::uint16_t photometric = samples.channels == 1   ? PHOTOMETRIC_MINISBLACK
+                                    : samples.channels == 3 ? PHOTOMETRIC_RGB
+                                                            : PHOTOMETRIC_SEPARATED;
+  TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, photometric);
+  if (photometric == PHOTOMETRIC_SEPARATED) TIFFSetField(tiff, TIFFTAG_INKSET, INKSET_CMYK);
+  if (!profile.empty()) {
+    TIFFSetField(tiff, TIFFTAG_ICCPROFILE, static_cast<std::uint32_t>(profile.size()),
+                 profile.data());
+  }
+  const std::size_t rowBytes =
+      static_cast<std::size_t>(samples.width) * samples.channels * (samples.depth / 8);
+  std::vector<std::uint8_t> row(rowBytes);
+  for (int y = 0; y < samples.height; ++y) {
+    std::memcpy(row.data(), samples.bytes.data() + rowBytes * y, rowBytes);
+    TIFFWriteScanline(tiff, row.data(), static_cast<std::uint32_t>(y), 0);
+  }
+  TIFFClose(tiff);
+  QFile file(QString::fromLocal8Bit(path));
+  if (!file.open(QIODevice::ReadOnly)) return {};
+  return file.readAll();
 }
 
 }  // namespace vistrama::testing
