@@ -62,7 +62,7 @@ QImage Fitted(const QImage& reference, bool half) {
   return reference.scaled(reference.size() / 2, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
 
-enum class Carrier { kJpeg, kPng, kTiff };
+enum class Carrier { kJpeg, kPng, kTiff, kWebp };
 
 struct ProfiledCase {
   Carrier carrier;
@@ -71,7 +71,7 @@ struct ProfiledCase {
 };
 
 void PrintTo(const ProfiledCase& c, std::ostream* out) {
-  static const char* const kNames[] = {"JPEG ", "PNG ", "TIFF "};
+  static const char* const kNames[] = {"JPEG ", "PNG ", "TIFF ", "WebP "};
   *out << kNames[static_cast<int>(c.carrier)] << testing::NameOf(c.profile) << " " << c.depth
        << "-bit";
 }
@@ -108,8 +108,10 @@ TEST_P(ProfiledPicture, IsShownAsLcmsConvertsItToSrgb) {
     stored = testing::JpegSamples(file);
   } else if (c.carrier == Carrier::kPng) {
     file = PngOf(samples, testing::IccpChunk(profile));
-  } else {
+  } else if (c.carrier == Carrier::kTiff) {
     file = testing::TiffOf(samples, profile);
+  } else {
+    file = testing::WebpOf(samples, profile);
   }
   const QImage reference = testing::ReferenceSrgb(profile, FormatOf(stored, c.carrier),
                                                   stored.bytes.data(), stored.width, stored.height);
@@ -145,7 +147,9 @@ INSTANTIATE_TEST_SUITE_P(
                       ProfiledCase{Carrier::kTiff, MadeProfile::kDisplayP3, 8},
                       ProfiledCase{Carrier::kTiff, MadeProfile::kAdobeRgb, 16},
                       ProfiledCase{Carrier::kTiff, MadeProfile::kLinearGrey, 8},
-                      ProfiledCase{Carrier::kTiff, MadeProfile::kCmyk, 8}));
+                      ProfiledCase{Carrier::kTiff, MadeProfile::kCmyk, 8},
+                      ProfiledCase{Carrier::kWebp, MadeProfile::kDisplayP3, 8},
+                      ProfiledCase{Carrier::kWebp, MadeProfile::kProPhoto, 8}));
 
 // A profile larger than one segment holds comes in several, and is put back together in
 // their numbered order.

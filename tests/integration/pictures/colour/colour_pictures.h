@@ -6,6 +6,7 @@
 
 #include <jpeglib.h>
 #include <tiffio.h>
+#include <webp/encode.h>
 #include <zlib.h>
 
 #include <QByteArray>
@@ -19,6 +20,7 @@
 #include <vector>
 
 #include "doubles/made_profiles.h"
+#include "integration/pictures/webp_files.h"
 
 // Pictures written at test time with their colours described in each format's own way.
 namespace vistrama::testing {
@@ -219,6 +221,27 @@ inline QByteArray TiffOf(const Samples& samples, const ProfileBytes& profile) {
   QFile file(QString::fromLocal8Bit(path));
   if (!file.open(QIODevice::ReadOnly)) return {};
   return file.readAll();
+}
+
+// A lossless WebP of 8-bit RGB `samples` in the extended form, with `profile` in its ICCP
+// chunk.
+inline QByteArray WebpOf(const Samples& samples, const ProfileBytes& profile) {
+  std::vector<std::uint8_t> bgra;
+  for (std::size_t i = 0; i < samples.bytes.size(); i += 3) {
+    bgra.insert(bgra.end(), {samples.bytes[i + 2], samples.bytes[i + 1], samples.bytes[i], 255});
+  }
+  std::uint8_t* encoded = nullptr;
+  const std::size_t size = WebPEncodeLosslessBGRA(bgra.data(), samples.width, samples.height,
+                                                  samples.width * 4, &encoded);
+  const QByteArray simple(reinterpret_cast<const char*>(encoded), static_cast<qsizetype>(size));
+  WebPFree(encoded);
+  const QByteArray body =
+      Chunk("VP8X", Little(0x20, 4) + Little(static_cast<std::uint32_t>(samples.width - 1), 3) +
+                        Little(static_cast<std::uint32_t>(samples.height - 1), 3)) +
+      Chunk("ICCP", QByteArray(reinterpret_cast<const char*>(profile.data()),
+                               static_cast<qsizetype>(profile.size()))) +
+      BitstreamChunks(simple);
+  return "RIFF" + Little(static_cast<std::uint32_t>(body.size() + 4), 4) + "WEBP" + body;
 }
 
 }  // namespace vistrama::testing
