@@ -151,6 +151,36 @@ INSTANTIATE_TEST_SUITE_P(
                       ProfiledCase{Carrier::kWebp, MadeProfile::kDisplayP3, 8},
                       ProfiledCase{Carrier::kWebp, MadeProfile::kProPhoto, 8}));
 
+QByteArray CarriedIn(Carrier carrier, const Samples& samples, const ProfileBytes& profile) {
+  switch (carrier) {
+    case Carrier::kJpeg:
+      return JpegOf(samples, profile);
+    case Carrier::kPng:
+      return PngOf(samples, profile.empty() ? QByteArray() : testing::IccpChunk(profile));
+    case Carrier::kTiff:
+      return testing::TiffOf(samples, profile);
+    case Carrier::kWebp:
+      return testing::WebpOf(samples, profile);
+  }
+  return {};
+}
+
+// A damaged or hostile profile is passed over: the picture is shown as it is without one.
+TEST(ColourManaged, ShowsPicturesWithHostileProfilesAsSrgb) {
+  ProfileBytes hostile = testing::ProfileOf(MadeProfile::kDisplayP3);
+  // More tags than the profile could hold, each claiming almost 4 GB.
+  for (int i = 0; i < 4; ++i) hostile[static_cast<size_t>(128 + i)] = 0x7F;
+  for (size_t at = 132 + 8; at + 4 <= hostile.size(); at += 12) {
+    for (size_t i = 0; i < 4; ++i) hostile[at + i] = 0xFF;
+  }
+  const Samples samples = testing::Sweep(3, 8);
+  for (const Carrier carrier : {Carrier::kJpeg, Carrier::kPng, Carrier::kTiff, Carrier::kWebp}) {
+    const QImage plain = Shown(CarriedIn(carrier, samples, {}), false);
+    const QImage shown = Shown(CarriedIn(carrier, samples, hostile), false);
+    EXPECT_EQ(MeanDifference(shown, plain), 0.0) << static_cast<int>(carrier);
+  }
+}
+
 // A profile larger than one segment holds comes in several, and is put back together in
 // their numbered order.
 TEST(ColourManagedJpeg, TakesAProfileSplitOverSegments) {
