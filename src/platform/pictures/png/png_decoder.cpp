@@ -241,12 +241,13 @@ class PngReader {
     const int type = png_get_color_type(png_, info_);
     transparent_ = (type & PNG_COLOR_MASK_ALPHA) != 0 || png_get_valid(png_, info_, PNG_INFO_tRNS);
     const ColourSource colours = Colours();
-    wide_ = png_get_bit_depth(png_, info_) == 16 && !interlaced_;
+    colour_ = ColourConversion::For(colours, ColourRows::kBgrx8);
+    wide_ = colour_ != nullptr && colour_->BeforeScaling() &&
+            png_get_bit_depth(png_, info_) == 16 && !interlaced_;
     if (wide_) {
       colour_ = ColourConversion::For(colours, ColourRows::kBgrx16);
       wide_ = colour_ != nullptr;
     }
-    if (!wide_) colour_ = ColourConversion::For(colours, ColourRows::kBgrx8);
     png_set_expand(png_);
     if (wide_) {
       png_set_swap(png_);
@@ -369,8 +370,11 @@ class PngReader {
   bool interlaced_ = false;
   int passes_ = 1;
   std::shared_ptr<const ColourConversion> colour_;
-  // A plain 16-bit picture with colours to convert keeps its 16 bits until the conversion,
-  // one row at a time here; any other picture is brought to 8 bits by libpng.
+  // A plain 16-bit picture whose colours are converted before scaling (linear light, HDR)
+  // keeps its 16 bits until the conversion, one row at a time here, where 8 bits would
+  // show as bands in the shadows. Any other picture is brought to 8 bits by libpng: a
+  // gentler curve loses under a step that way, and lcms2 converts 16-bit rows at less than
+  // half the speed of 8-bit ones at the drawn size.
   bool wide_ = false;
   std::vector<std::uint16_t> wideRow_;
 };
