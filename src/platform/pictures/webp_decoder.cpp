@@ -180,20 +180,22 @@ DecodedPicture DecodeFirstFrame(Bytes bytes, const DecodeRequest& request) {
   return {.stored = canvas, .pixels = std::move(pixels), .report = {.threads = threads}};
 }
 
-// The conversion of the colours that the file's ICCP chunk describes; null for sRGB. The
+// The conversion of the colours that the file's ICCP chunk describes (sRGB without one);
+// null where none is needed. The
 // chunk is within the file, which the limits bound already. libwebp scales the picture as
 // it decodes it, so the colours are converted at the drawn size, whatever the profile.
 std::shared_ptr<const ColourConversion> ColourOf(Bytes bytes) {
   const WebPData data{bytes.data, bytes.size};
   const std::unique_ptr<WebPDemuxer, DemuxDeleter> demuxer(WebPDemux(&data));
   if (demuxer == nullptr) return nullptr;
-  WebPChunkIterator chunk{};
-  if (WebPDemuxGetChunk(demuxer.get(), "ICCP", 1, &chunk) == 0) return nullptr;
   ColourSource source;
-  if (chunk.chunk.size <= kMostColourProfileBytes) {
-    source.icc.assign(chunk.chunk.bytes, chunk.chunk.bytes + chunk.chunk.size);
+  WebPChunkIterator chunk{};
+  if (WebPDemuxGetChunk(demuxer.get(), "ICCP", 1, &chunk) != 0) {
+    if (chunk.chunk.size <= kMostColourProfileBytes) {
+      source.icc.assign(chunk.chunk.bytes, chunk.chunk.bytes + chunk.chunk.size);
+    }
+    WebPDemuxReleaseChunkIterator(&chunk);
   }
-  WebPDemuxReleaseChunkIterator(&chunk);
   return ColourConversion::For(source, ColourRows::kBgrx8);
 }
 

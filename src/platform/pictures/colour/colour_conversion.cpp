@@ -76,7 +76,7 @@ cmsUInt32Number InputFormat(ColourRows rows, ColourSource::Samples samples, bool
 }
 
 // The display's profile, or sRGB's where it publishes none or one that cannot be used.
-cmsHPROFILE OutputProfile(LcmsContext& context) {
+cmsHPROFILE OutputProfile(LcmsContext& context, bool& fromDisplay) {
   const DisplayProfile display = CurrentDisplayProfile();
   if (display.icc && display.icc->size() <= kMostColourProfileBytes) {
     cmsHPROFILE profile = cmsOpenProfileFromMemTHR(
@@ -84,6 +84,7 @@ cmsHPROFILE OutputProfile(LcmsContext& context) {
     if (profile != nullptr && cmsGetColorSpace(profile) == cmsSigRgbData &&
         cmsIsIntentSupported(profile, INTENT_PERCEPTUAL, LCMS_USED_AS_OUTPUT) &&
         !context.Failed()) {
+      fromDisplay = true;
       return profile;
     }
     if (profile != nullptr) cmsCloseProfile(profile);
@@ -175,18 +176,28 @@ std::unique_ptr<ColourConversion::Parts> Build(const ColourSource& source, Colou
   parts->context = std::make_unique<LcmsContext>(kMostColourWorkBytes);
   LcmsContext& context = *parts->context;
   if (context.Get() == nullptr) return nullptr;
-  cmsHPROFILE output = OutputProfile(context);
+  bool withDisplay = false;
+  cmsHPROFILE output = OutputProfile(context, withDisplay);
   if (output == nullptr) return nullptr;
-  const SourceColours colours = SourceProfileOf(context.Get(), source);
+  SourceColours colours = SourceProfileOf(context.Get(), source);
+  ColourSource::Samples samples = source.samples;
   if (colours.profile == nullptr || context.Failed()) {
     if (colours.profile != nullptr) cmsCloseProfile(colours.profile);
-    cmsCloseProfile(output);
-    return nullptr;
+    context.ClearFailed();
+    // Shown as sRGB: still brought to the display's own profile where it has one.
+    colours = {};
+    if (rows != ColourRows::kCmyk8 && withDisplay) {
+      colours.profile = cmsCreate_sRGBProfileTHR(context.Get());
+      samples = ColourSource::Samples::kRgb;
+    }
+    if (colours.profile == nullptr) {
+      cmsCloseProfile(output);
+      return nullptr;
+    }
   }
   parts->hdrTransfer = rows == ColourRows::kCmyk8 ? 0 : colours.hdrTransfer;
-  const cmsUInt32Number input = parts->hdrTransfer != 0
-                                    ? TYPE_RGB_FLT
-                                    : InputFormat(rows, source.samples, source.invertedCmyk);
+  const cmsUInt32Number input =
+      parts->hdrTransfer != 0 ? TYPE_RGB_FLT : InputFormat(rows, samples, source.invertedCmyk);
   parts->transform = cmsCreateTransformTHR(context.Get(), colours.profile, input, output,
                                            TYPE_BGRA_8, INTENT_PERCEPTUAL, 0);
   cmsCloseProfile(colours.profile);
@@ -246,7 +257,12 @@ ColourConversion::~ColourConversion() = default;
 std::shared_ptr<const ColourConversion> ColourConversion::For(const ColourSource& source,
                                                               ColourRows rows) {
   const bool described = !source.icc.empty() || source.codePoints || source.gamma;
-  if (!described || source.icc.size() > kMostColourProfileBytes) return nullptr;
+  if (!described && !CurrentDisplayProfile().icc) return nullptr;
+  if (source.icc.size() > kMostColourProfileBytes) {
+    ColourSource bare = source;
+    bare.icc.clear();
+    return For(bare, rows);
+  }
   std::string key = KeyOf(source, rows);
   {
     const std::lock_guard lock(CacheGuard());

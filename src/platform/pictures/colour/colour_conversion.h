@@ -33,9 +33,10 @@ class ColourConversion {
   ColourConversion& operator=(const ColourConversion&) = delete;
 
   // The conversion of `source` handed `rows`, made or taken from a small cache of the
-  // latest ones. Null when none is needed: the colours are sRGB already (within one step
-  // of each channel), or the description cannot be used (a damaged or hostile profile, a
-  // profile for other samples, unknown code points), and the picture is shown as sRGB.
+  // latest ones. A description that cannot be used (a damaged or hostile profile, a
+  // profile for other samples, unknown code points) is taken as sRGB. Null when no
+  // conversion is needed: the colours come out as they go in (within one step of each
+  // channel), as sRGB does on a display that publishes no profile.
   static std::shared_ptr<const ColourConversion> For(const ColourSource& source, ColourRows rows);
 
   // Whether the rows must be converted as they are decoded, before they are averaged down

@@ -193,7 +193,6 @@ std::uint64_t RgbaBytes(TIFF* tiff, QSize stored) {
 // How the picture's colours are converted, for the rows that the plan reads.
 std::shared_ptr<const ColourConversion> ColourConversionOf(TIFF* tiff, const Plan& plan,
                                                            const ColourSource& source) {
-  if (source.icc.empty()) return nullptr;
   if (plan.convert != nullptr && plan.kind.colour == TiffRowKind::Colour::Cmyk) {
     return CmykConversionOf(tiff, source);
   }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "doubles/made_profiles.h"
+#include "platform/pictures/colour/display_profile.h"
 #include "platform/pictures/colour/hdr_tone_map.h"
 
 namespace vistrama {
@@ -211,6 +212,52 @@ TEST(ColourConversion, ServesTwoThreadsAtOnce) {
   std::thread other(work);
   work();
   other.join();
+}
+
+// lcms2's own conversion of 8-bit BGRX from one profile to another.
+std::vector<std::uint8_t> Converted(const ProfileBytes& from, const ProfileBytes& to,
+                                    const std::vector<std::uint8_t>& row) {
+  cmsHPROFILE source =
+      cmsOpenProfileFromMem(from.data(), static_cast<cmsUInt32Number>(from.size()));
+  cmsHPROFILE target = cmsOpenProfileFromMem(to.data(), static_cast<cmsUInt32Number>(to.size()));
+  cmsHTRANSFORM transform =
+      cmsCreateTransform(source, TYPE_BGRA_8, target, TYPE_BGRA_8, INTENT_PERCEPTUAL, 0);
+  std::vector<std::uint8_t> out = row;
+  cmsDoTransform(transform, row.data(), out.data(), static_cast<cmsUInt32Number>(row.size() / 4));
+  cmsDeleteTransform(transform);
+  cmsCloseProfile(source);
+  cmsCloseProfile(target);
+  return out;
+}
+
+void ExpectWithinAStep(const std::vector<std::uint8_t>& actual,
+                       const std::vector<std::uint8_t>& expected) {
+  ASSERT_EQ(actual.size(), expected.size());
+  for (size_t i = 0; i < actual.size(); ++i) EXPECT_NEAR(actual[i], expected[i], 1) << i;
+}
+
+// Where the desktop publishes the display's profile, every picture is brought to it, sRGB
+// ones too; a profile that cannot be used leaves the display in sRGB.
+TEST(ColourConversion, ConvertsToThePublishedDisplayProfile) {
+  struct Restore {
+    ~Restore() { SetDisplayProfile({}); }
+  } restore;
+  const ProfileBytes adobe = testing::ProfileOf(MadeProfile::kAdobeRgb);
+  const ProfileBytes p3 = testing::ProfileOf(MadeProfile::kDisplayP3);
+  const ProfileBytes srgb = testing::Saved(cmsCreate_sRGBProfile());
+  const std::vector<std::uint8_t> row = {10, 120, 240, 255, 200, 30, 60, 255, 90, 90, 90, 255};
+  SetDisplayProfile(adobe);
+  std::vector<std::uint8_t> out(row.size());
+  const auto plain = ColourConversion::For(ColourSource{}, ColourRows::kBgrx8);
+  ASSERT_NE(plain, nullptr);
+  plain->Convert(row.data(), out.data(), 3);
+  ExpectWithinAStep(out, Converted(srgb, adobe, row));
+  ColourConversion::For(WithProfile(p3), ColourRows::kBgrx8)->Convert(row.data(), out.data(), 3);
+  ExpectWithinAStep(out, Converted(p3, adobe, row));
+  ProfileBytes cut = adobe;
+  cut.resize(cut.size() / 2);
+  SetDisplayProfile(cut);
+  EXPECT_EQ(ColourConversion::For(ColourSource{}, ColourRows::kBgrx8), nullptr);
 }
 
 TEST(HdrToneMap, KeepsDarkLightAndBringsThePeakToSdrWhite) {
