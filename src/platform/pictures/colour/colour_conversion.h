@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "platform/pictures/colour/colour_limits.h"
 #include "platform/pictures/colour/colour_source.h"
 
 namespace vistrama {
@@ -11,15 +12,6 @@ namespace vistrama {
 // The rows a decoder hands to a conversion: 8-bit BGRX (grey expanded to all three),
 // 16-bit BGRX in the machine's byte order, or 8-bit CMYK.
 enum class ColourRows { kBgrx8, kBgrx16, kCmyk8 };
-
-// The most an embedded profile may take: printers' profiles with large tables take a few
-// megabytes, a camera's or a screen's a few kilobytes. A larger one is not read at all.
-inline constexpr std::size_t kMostColourProfileBytes = std::size_t{4} << 20;
-
-// The memory that lcms2 may take to read one profile and build its transform: the tables
-// of the largest printer profiles fit several times over. A profile that claims more
-// (a table of billions of entries in a few bytes) fails there, before it is allocated.
-inline constexpr std::int64_t kMostColourWorkBytes = std::int64_t{48} << 20;
 
 // The conversion of a picture's colours to the screen's: to sRGB, or to the display's own
 // profile where the desktop publishes one. Made once for each description of colours and

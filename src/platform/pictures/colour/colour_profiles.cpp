@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "platform/pictures/colour/colour_conversion.h"
+#include "platform/pictures/colour/colour_limits.h"
 
 namespace vistrama {
 namespace {
