@@ -62,7 +62,8 @@ QImage Fitted(const QImage& reference, bool half) {
   return reference.scaled(reference.size() / 2, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
 
-enum class Carrier { kJpeg, kPng, kTiff, kWebp };
+// kJpegYcck: CMYK stored as YCCK, as Photoshop writes it.
+enum class Carrier { kJpeg, kPng, kTiff, kWebp, kJpegYcck };
 
 struct ProfiledCase {
   Carrier carrier;
@@ -71,7 +72,7 @@ struct ProfiledCase {
 };
 
 void PrintTo(const ProfiledCase& c, std::ostream* out) {
-  static const char* const kNames[] = {"JPEG ", "PNG ", "TIFF ", "WebP "};
+  static const char* const kNames[] = {"JPEG ", "PNG ", "TIFF ", "WebP ", "YCCK JPEG "};
   *out << kNames[static_cast<int>(c.carrier)] << testing::NameOf(c.profile) << " " << c.depth
        << "-bit";
 }
@@ -89,7 +90,7 @@ cmsUInt32Number FormatOf(const Samples& samples, Carrier carrier = Carrier::kJpe
     case 3:
       return samples.depth == 8 ? TYPE_RGB_8 : TYPE_RGB_16;
     default:
-      return carrier == Carrier::kJpeg ? TYPE_CMYK_8_REV : TYPE_CMYK_8;
+      return carrier == Carrier::kTiff ? TYPE_CMYK_8 : TYPE_CMYK_8_REV;
   }
 }
 
@@ -103,8 +104,8 @@ TEST_P(ProfiledPicture, IsShownAsLcmsConvertsItToSrgb) {
   const Samples samples = testing::Sweep(ChannelsOf(c.profile), c.depth);
   QByteArray file;
   Samples stored = samples;
-  if (c.carrier == Carrier::kJpeg) {
-    file = JpegOf(samples, profile);
+  if (c.carrier == Carrier::kJpeg || c.carrier == Carrier::kJpegYcck) {
+    file = JpegOf(samples, profile, c.carrier == Carrier::kJpegYcck ? JCS_YCCK : JCS_UNKNOWN);
     stored = testing::JpegSamples(file);
   } else if (c.carrier == Carrier::kPng) {
     file = PngOf(samples, testing::IccpChunk(profile));
@@ -136,6 +137,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ProfiledCase{Carrier::kJpeg, MadeProfile::kProPhoto, 8},
                       ProfiledCase{Carrier::kJpeg, MadeProfile::kLinearGrey, 8},
                       ProfiledCase{Carrier::kJpeg, MadeProfile::kCmyk, 8},
+                      ProfiledCase{Carrier::kJpegYcck, MadeProfile::kCmyk, 8},
                       ProfiledCase{Carrier::kPng, MadeProfile::kDisplayP3, 8},
                       ProfiledCase{Carrier::kPng, MadeProfile::kAdobeRgb, 8},
                       ProfiledCase{Carrier::kPng, MadeProfile::kRec2020, 16},
@@ -154,6 +156,7 @@ INSTANTIATE_TEST_SUITE_P(
 QByteArray CarriedIn(Carrier carrier, const Samples& samples, const ProfileBytes& profile) {
   switch (carrier) {
     case Carrier::kJpeg:
+    case Carrier::kJpegYcck:
       return JpegOf(samples, profile);
     case Carrier::kPng:
       return PngOf(samples, profile.empty() ? QByteArray() : testing::IccpChunk(profile));
