@@ -228,7 +228,8 @@ std::optional<DecodedPicture> DecodeWebp(QIODevice& file, const DecodeRequest& r
   decoded.orientation = orientation;
   if (const std::shared_ptr<const ColourConversion> colour = ColourOf(bytes)) {
     QImage& pixels = decoded.pixels;
-    colour->ConvertPicture(pixels.bits(), pixels.bytesPerLine(), pixels.width(), pixels.height());
+    colour->ConvertPicture(pixels.bits(), pixels.bytesPerLine(), pixels.width(), pixels.height(),
+                           request.options.threads);
   }
   return decoded;
 }

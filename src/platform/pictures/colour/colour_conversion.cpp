@@ -8,6 +8,7 @@
 #include <list>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -52,6 +53,8 @@ struct ColourConversion::Parts {
 namespace {
 
 constexpr int kToneSteps = 1024;
+// Converting a quarter of a megapixel takes about 2 ms, far more than starting a thread.
+constexpr std::int64_t kLeastSharedPixels = std::int64_t{1} << 18;
 // HLG's coefficients of luminance, BT.2100's own.
 constexpr double kHlgLuma[3] = {0.2627, 0.6780, 0.0593};
 
@@ -340,11 +343,21 @@ void ColourConversion::Convert(const void* in, std::uint8_t* out, int width) con
 }
 
 void ColourConversion::ConvertPicture(std::uint8_t* bits, std::ptrdiff_t stride, int width,
-                                      int height) const {
-  for (int y = 0; y < height; ++y) {
-    std::uint8_t* row = bits + stride * y;
-    Convert(row, row, width);
+                                      int height, int threads) const {
+  const auto rows = [&](int first, int end) {
+    for (int y = first; y < end; ++y) {
+      std::uint8_t* row = bits + stride * y;
+      Convert(row, row, width);
+    }
+  };
+  if (threads < 2 || std::int64_t{width} * height < kLeastSharedPixels) {
+    rows(0, height);
+    return;
   }
+  const int half = height / 2;
+  std::thread lower(rows, half, height);
+  rows(0, half);
+  lower.join();
 }
 
 }  // namespace vistrama

@@ -42,8 +42,10 @@ class ColourConversion {
   // may be the same row when the rows are 8-bit.
   void Convert(const void* in, std::uint8_t* out, int width) const;
 
-  // Every row of a picture of 8-bit BGRX, in place.
-  void ConvertPicture(std::uint8_t* bits, std::ptrdiff_t stride, int width, int height) const;
+  // Every row of a picture of 8-bit BGRX, in place; with `threads` over 1, a large
+  // picture's lower half on a second thread.
+  void ConvertPicture(std::uint8_t* bits, std::ptrdiff_t stride, int width, int height,
+                      int threads = 1) const;
 
  private:
   std::unique_ptr<Parts> parts_;
@@ -51,9 +53,9 @@ class ColourConversion {
 
 // Converts the picture after scaling when `conversion` is given and does not ask for rows.
 inline void ConvertAtDrawnSize(const ColourConversion* conversion, std::uint8_t* bits,
-                               std::ptrdiff_t stride, int width, int height) {
+                               std::ptrdiff_t stride, int width, int height, int threads) {
   if (conversion != nullptr && !conversion->BeforeScaling()) {
-    conversion->ConvertPicture(bits, stride, width, height);
+    conversion->ConvertPicture(bits, stride, width, height, threads);
   }
 }
 

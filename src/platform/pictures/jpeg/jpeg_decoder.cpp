@@ -80,7 +80,7 @@ std::optional<DecodedPicture> DecodeJpeg(QIODevice& file, const DecodeRequest& r
     decompressor.Finish();
   }
   ConvertAtDrawnSize(colour.get(), pixels.bits(), pixels.bytesPerLine(), pixels.width(),
-                     pixels.height());
+                     pixels.height(), request.options.threads);
   return DecodedPicture{.stored = stored,
                         .pixels = std::move(pixels),
                         .orientation = orientation,

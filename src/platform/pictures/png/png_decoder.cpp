@@ -416,7 +416,7 @@ std::optional<DecodedPicture> DecodePng(QIODevice& file, const DecodeRequest& re
   std::vector<png_bytep> rows = RowsFor(reader, pixels, held);
   reader.Decode(pixels, scaler, rows);
   ConvertAtDrawnSize(reader.Colour(), pixels.bits(), pixels.bytesPerLine(), pixels.width(),
-                     pixels.height());
+                     pixels.height(), request.options.threads);
   const PngInflation taken = reader.Taken();
   return DecodedPicture{
       .stored = stored,

@@ -420,7 +420,7 @@ std::optional<DecodedPicture> DecodeTiff(QIODevice& file, const DecodeRequest& r
   RowScaler scaler(stored, pixels);
   Read(tiff, plan, stored, scaler, second);
   ConvertAtDrawnSize(plan.colour.get(), pixels.bits(), pixels.bytesPerLine(), pixels.width(),
-                     pixels.height());
+                     pixels.height(), request.options.threads);
   return DecodedPicture{.stored = stored,
                         .pixels = std::move(pixels),
                         .orientation = orientation,
