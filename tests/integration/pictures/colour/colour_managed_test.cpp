@@ -184,6 +184,19 @@ TEST(ColourManaged, ShowsPicturesWithHostileProfilesAsSrgb) {
   }
 }
 
+// A profile whose segments come to more than a profile may take is dropped as they come,
+// and the picture shown as without it: here a good one padded to 4.5 MB over 70 segments.
+TEST(ColourManagedJpeg, DropsAProfileOverTheLimit) {
+  ProfileBytes profile = testing::ProfileOf(MadeProfile::kDisplayP3);
+  profile.resize(4500000, 0x5A);
+  const auto size = static_cast<std::uint32_t>(profile.size());
+  for (size_t i = 0; i < 4; ++i) profile[i] = static_cast<std::uint8_t>(size >> (24 - 8 * i));
+  const Samples samples = testing::Sweep(3, 8);
+  EXPECT_EQ(
+      MeanDifference(Shown(JpegOf(samples, profile), false), Shown(JpegOf(samples, {}), false)),
+      0.0);
+}
+
 // A profile larger than one segment holds comes in several, and is put back together in
 // their numbered order.
 TEST(ColourManagedJpeg, TakesAProfileSplitOverSegments) {
