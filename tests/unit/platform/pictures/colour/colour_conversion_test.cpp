@@ -199,8 +199,6 @@ TEST(ColourConversion, ServesTwoThreadsAtOnce) {
   ColourConversion::For(good, ColourRows::kBgrx8)->Convert(row.data(), expected.data(), 2);
   const auto work = [&] {
     for (int i = 0; i < 200; ++i) {
-      ColourSource source = good;
-      source.icc.push_back(static_cast<std::uint8_t>(i % 16));
       EXPECT_EQ(ColourConversion::For(bad, ColourRows::kBgrx8), nullptr);
       const auto conversion = ColourConversion::For(good, ColourRows::kBgrx8);
       ASSERT_NE(conversion, nullptr);
