@@ -200,6 +200,11 @@ TEST(ColourConversion, ServesTwoThreadsAtOnce) {
   const auto work = [&] {
     for (int i = 0; i < 200; ++i) {
       EXPECT_EQ(ColourConversion::For(bad, ColourRows::kBgrx8), nullptr);
+      // More descriptions than the cache keeps: made and dropped while the other thread
+      // uses its own.
+      ColourSource gamma;
+      gamma.gamma = 0.3 + 0.01 * (i % 12);
+      EXPECT_NE(ColourConversion::For(gamma, ColourRows::kBgrx8), nullptr);
       const auto conversion = ColourConversion::For(good, ColourRows::kBgrx8);
       ASSERT_NE(conversion, nullptr);
       std::vector<std::uint8_t> out(8);
