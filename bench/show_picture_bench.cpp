@@ -13,14 +13,15 @@
 // the first with a restart marker after every row of MCUs (as `jpegtran -restart 1`),
 // a 4000 x 3000 PNG (plain, interlaced, and with an alpha channel), a 1920 x 1080 JPEG,
 // a 4000 x 3000 lossy WebP (quality 80), a 4000 x 3000 RGB TIFF (LZW with the horizontal
-// predictor, 80 rows a strip; also with deflate, packbits and none, for the threaded decode) and a
-// 2000 x 1500 GIF of 256 dithered colours, of a plasma with translucent shapes and grain, which
-// compress like photos. The floors are the bare library decodes of the same files, in-process, at
-// the size the show decodes them at: libjpeg-turbo at scale 1/2 (1 for the screen-size one), libpng
-// every row, libwebp scaling to the show's drawn size (1920 x 1440, the height overflowing) as it
-// decodes, libtiff every strip and giflib every row of the first image. The JPEG with
-// restart markers is measured three ways in one run, by the wall clock: the show's step
-// and its decoder alone (both on two threads) against libjpeg-turbo's floor on one.
+// predictor, 80 rows a strip; also with deflate, packbits and none, for the threaded decode), a
+// 2000 x 1500 GIF of 256 dithered colours, and the 6000 x 4000 JPEG and the PNG again with a
+// Display P3 profile, whose colours the show converts; all of a plasma with translucent shapes
+// and grain, which compress like photos. The floors are the bare library decodes of the same files,
+// in-process, at the size the show decodes them at: libjpeg-turbo at scale 1/2 (1 for the
+// screen-size one), libpng every row, libwebp scaling to the show's drawn size (1920 x 1440, the
+// height overflowing) as it decodes, libtiff every strip and giflib every row of the first image.
+// The JPEG with restart markers is measured three ways in one run, by the wall clock: the show's
+// step and its decoder alone (both on two threads) against libjpeg-turbo's floor on one.
 #include <benchmark/benchmark.h>
 #include <gif_lib.h>
 #include <png.h>
@@ -36,6 +37,7 @@
 #include <jpeglib.h>
 
 #include <QApplication>
+#include <QColorSpace>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -328,6 +330,14 @@ bool SaveGif(const QImage& picture, const QString& path) {
   return EGifCloseFile(gif, &error) == GIF_OK && written;
 }
 
+// The same pixels with a Display P3 profile, which Qt's writers embed (JPEG's APP2, PNG's
+// iCCP): the show converts their colours, the others cost nothing.
+QImage InDisplayP3(const QImage& picture) {
+  QImage tagged = picture;
+  tagged.setColorSpace(QColorSpace(QColorSpace::DisplayP3));
+  return tagged;
+}
+
 int MakePictures(const QString& folder) {
   QDir().mkpath(folder);
   const QImage photo6000 = PhotoLike({6000, 4000}, 1);
@@ -346,7 +356,9 @@ int MakePictures(const QString& folder) {
       SaveTiff(photo4000, folder + "/packbits.tif", COMPRESSION_PACKBITS) &&
       SaveTiff(photo4000, folder + "/plain.tif", COMPRESSION_NONE) &&
       SaveGif(photo4000.scaled(2000, 1500, Qt::IgnoreAspectRatio, Qt::SmoothTransformation),
-              folder + "/photo.gif");
+              folder + "/photo.gif") &&
+      InDisplayP3(photo6000).save(folder + "/p3.jpg", "jpeg", 90) &&
+      InDisplayP3(photo4000).save(folder + "/p3.png", "png");
   return made ? 0 : 1;
 }
 
@@ -354,7 +366,7 @@ void EnsurePictures() {
   const QString folder = PictureFolder();
   // The last picture made: the others are there too.
   if (QFileInfo::exists(folder + "/photo.gif") && QFileInfo::exists(folder + "/plain.tif") &&
-      QFileInfo::exists(folder + "/restart.jpg")) {
+      QFileInfo::exists(folder + "/restart.jpg") && QFileInfo::exists(folder + "/p3.png")) {
     return;
   }
   if (QProcess::execute(QCoreApplication::applicationFilePath(), {"--make-pictures", folder})) {
@@ -732,7 +744,9 @@ BENCHMARK_CAPTURE(BM_JpegDecoder, jpeg_6000x4000, "photo.jpg")
 BENCHMARK_CAPTURE(BM_JpegFloor, restart_jpeg_6000x4000, "restart.jpg", 2)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
+BENCHMARK_CAPTURE(BM_ShowPicture, p3_jpeg_6000x4000, "p3.jpg")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_ShowPicture, png_4000x3000, "photo.png")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ShowPicture, p3_png_4000x3000, "p3.png")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_ShowPicture, alpha_png_4000x3000, "alpha.png")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_ShowPicture, interlaced_png_4000x3000, "interlaced.png")
     ->Unit(benchmark::kMillisecond);

@@ -73,12 +73,13 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # summary and the captions are Traditional Chinese, which need a font that holds them.
 # libqt6svg6, which draws SVG pictures, is linked and found by dpkg-shlibdeps too; it is
 # named here so that the package states every library a format needs, as are libdeflate0,
-# which inflates a PNG's picture data, and libde265-0 and libdav1d6, which decode HEIC and
-# AVIF on two threads for libheif. Qt's extra image
+# which inflates a PNG's picture data, liblcms2-2, which converts pictures' colours to the
+# screen's, and libde265-0 and libdav1d6, which decode HEIC and AVIF on two threads for
+# libheif. Qt's extra image
 # readers only add formats beyond the ones the program decodes itself (TGA, ICNS, JPEG
 # 2000 and the like), so a show runs without them.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-    "qt6-qpa-plugins, libqt6svg6, libdeflate0, libde265-0, libdav1d6, fonts-noto-cjk | fonts-arphic-uming | fonts-arphic-ukai | fonts-wqy-zenhei | fonts-wqy-microhei")
+    "qt6-qpa-plugins, libqt6svg6, libdeflate0, liblcms2-2, libde265-0, libdav1d6, fonts-noto-cjk | fonts-arphic-uming | fonts-arphic-ukai | fonts-wqy-zenhei | fonts-wqy-microhei")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland, qt6-image-formats-plugins")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 # The sample show's index names the folder of its pictures as the installed system sees

@@ -12,7 +12,7 @@ BUILD_PACKAGES=(cmake make g++ pkg-config ccache qt6-base-dev qt6-image-formats-
                 libjpeg-dev libpng-dev libwebp-dev libtiff-dev libgif-dev
                 libx11-dev libxcb1-dev libxcb-randr0-dev libxss-dev fontconfig libexiv2-dev scdoc
                 libheif-dev libde265-dev libdav1d-dev libjxl-dev qt6-svg-dev qt6-wayland
-                libdeflate-dev)
+                libdeflate-dev liblcms2-dev)
 TEST_PACKAGES=(xvfb xauth xdotool xclip x11-utils x11-apps x11-xserver-utils imagemagick
                openbox icewm weston xdg-utils dbus-daemon
                libfile-mimeinfo-perl shared-mime-info desktop-file-utils clang clang-format

@@ -14,6 +14,7 @@
 #include "platform/common/exif_orientation.h"
 #include "platform/picture_limits.h"
 #include "platform/pictures/buffers.h"
+#include "platform/pictures/colour/colour_conversion.h"
 #include "platform/pictures/orientation.h"
 #include "runtime/failure.h"
 
@@ -179,6 +180,25 @@ DecodedPicture DecodeFirstFrame(Bytes bytes, const DecodeRequest& request) {
   return {.stored = canvas, .pixels = std::move(pixels), .report = {.threads = threads}};
 }
 
+// The conversion of the colours that the file's ICCP chunk describes (sRGB without one);
+// null where none is needed. The
+// chunk is within the file, which the limits bound already. libwebp scales the picture as
+// it decodes it, so the colours are converted at the drawn size, whatever the profile.
+std::shared_ptr<const ColourConversion> ColourOf(Bytes bytes) {
+  const WebPData data{bytes.data, bytes.size};
+  const std::unique_ptr<WebPDemuxer, DemuxDeleter> demuxer(WebPDemux(&data));
+  if (demuxer == nullptr) return nullptr;
+  ColourSource source;
+  WebPChunkIterator chunk{};
+  if (WebPDemuxGetChunk(demuxer.get(), "ICCP", 1, &chunk) != 0) {
+    if (chunk.chunk.size <= kMostColourProfileBytes) {
+      source.icc.assign(chunk.chunk.bytes, chunk.chunk.bytes + chunk.chunk.size);
+    }
+    WebPDemuxReleaseChunkIterator(&chunk);
+  }
+  return ColourConversion::For(source, ColourRows::kBgrx8);
+}
+
 // The orientation of the file's Exif chunk, else 1; of that chunk only the part that
 // holds the first directory is read.
 int OrientationOf(Bytes bytes) {
@@ -206,6 +226,11 @@ std::optional<DecodedPicture> DecodeWebp(QIODevice& file, const DecodeRequest& r
   DecodedPicture decoded = FeaturesOf(bytes).has_animation != 0 ? DecodeFirstFrame(bytes, stored)
                                                                 : DecodeStill(bytes, stored);
   decoded.orientation = orientation;
+  if (const std::shared_ptr<const ColourConversion> colour = ColourOf(bytes)) {
+    QImage& pixels = decoded.pixels;
+    colour->ConvertPicture(pixels.bits(), pixels.bytesPerLine(), pixels.width(), pixels.height(),
+                           request.options.threads);
+  }
   return decoded;
 }
 

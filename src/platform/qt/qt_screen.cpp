@@ -3,6 +3,7 @@
 #include <QGuiApplication>
 #include <cmath>
 
+#include "platform/qt/published_display_profile.h"
 #include "platform/qt/show_screen.h"
 
 namespace vistrama {
@@ -21,7 +22,9 @@ double DevicePixels(const QScreen& monitor, int logicalPixels) {
 
 }  // namespace
 
-QtScreen::QtScreen() : monitor_(ShowScreen()) {}
+QtScreen::QtScreen() : monitor_(ShowScreen()) {
+  PublishDisplayProfile(Monitor());
+}
 
 QScreen& QtScreen::Monitor() const {
   return monitor_ != nullptr ? *monitor_ : *QGuiApplication::primaryScreen();

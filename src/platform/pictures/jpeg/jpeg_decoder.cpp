@@ -1,10 +1,12 @@
 #include "platform/pictures/jpeg/jpeg_decoder.h"
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <utility>
 
 #include "platform/pictures/buffers.h"
+#include "platform/pictures/colour/colour_conversion.h"
 #include "platform/pictures/jpeg/jpeg_decompressor.h"
 #include "platform/pictures/jpeg/jpeg_lower_half.h"
 #include "platform/pictures/jpeg/jpeg_restart_split.h"
@@ -60,10 +62,16 @@ std::optional<DecodedPicture> DecodeJpeg(QIODevice& file, const DecodeRequest& r
   const bool turned = IsTurned(TransformationOf(orientation));
   const QSize size = Turned(request.sizeFor(Turned(stored, turned)), turned);
   decompressor.ScaleTowards(size);
+  const ColourSource colours = decompressor.Colours();
+  const std::shared_ptr<const ColourConversion> colour = ColourConversion::For(
+      colours,
+      colours.samples == ColourSource::Samples::kCmyk ? ColourRows::kCmyk8 : ColourRows::kBgrx8);
   QImage pixels = RecycledPicture(size);
   RowScaler scaler(decompressor.Scaled(), pixels);
-  const JpegRowSink sink{pixels.bits(), pixels.bytesPerLine(),
-                         decompressor.Scaled() == pixels.size() ? nullptr : &scaler};
+  const JpegRowSink sink{.bits = pixels.bits(),
+                         .stride = pixels.bytesPerLine(),
+                         .scaler = decompressor.Scaled() == pixels.size() ? nullptr : &scaler,
+                         .colour = colour.get()};
   decompressor.Start();
   const bool inHalves =
       request.options.threads > 1 && DecodedInHalves(file, headerEnd, decompressor, sink, pixels);
@@ -71,6 +79,8 @@ std::optional<DecodedPicture> DecodeJpeg(QIODevice& file, const DecodeRequest& r
     decompressor.ReadRows(sink, decompressor.Info().output_height);
     decompressor.Finish();
   }
+  ConvertAtDrawnSize(colour.get(), pixels.bits(), pixels.bytesPerLine(), pixels.width(),
+                     pixels.height(), request.options.threads);
   return DecodedPicture{.stored = stored,
                         .pixels = std::move(pixels),
                         .orientation = orientation,

@@ -5,6 +5,7 @@
 
 #include "platform/common/exif_orientation.h"
 #include "platform/picture_limits.h"
+#include "platform/pictures/colour/colour_conversion.h"
 #include "platform/pictures/row_scaler.h"
 #include "runtime/failure.h"
 
@@ -33,6 +34,9 @@ constexpr std::int64_t kMostScanBlocks = 16 * kMostDecoderBytes / std::int64_t{s
 // widest picture at most. Its memory manager refuses to go past the two together, a
 // second line of defence behind the checks on the header.
 constexpr std::int64_t kMostOtherBytes = std::int64_t{16} << 20;
+
+// A profile's parts are numbered in one byte.
+constexpr size_t kMostIccSegments = 255;
 
 void Silent(j_common_ptr) {}
 
@@ -98,7 +102,7 @@ void JpegDecompressor::CountScans(j_common_ptr common) {
 boolean JpegDecompressor::KeepFirstExif(j_decompress_ptr info) {
   static constexpr char kExifHeader[] = "Exif\0";
   static constexpr size_t kExifHeaderBytes = sizeof kExifHeader;
-  auto* kept = static_cast<ExifKept*>(info->client_data);
+  auto* kept = &static_cast<SideData*>(info->client_data)->exif;
   const unsigned high = NextByte(info);
   long left = static_cast<long>((high << 8) | NextByte(info)) - 2;
   if (!kept->found) {
@@ -122,14 +126,79 @@ boolean JpegDecompressor::KeepFirstExif(j_decompress_ptr info) {
   return TRUE;
 }
 
-QSize JpegDecompressor::ReadHeader(bool keepExif) {
+// Every APP2 segment passes through here. One that starts ICC_PROFILE is a part of the
+// profile, numbered from 1 with the count of parts; the parts are kept until they come to
+// more than a profile may take, when all of them are dropped and the rest passed over.
+boolean JpegDecompressor::KeepIccSegment(j_decompress_ptr info) {
+  static constexpr char kIccHeader[] = "ICC_PROFILE";
+  static constexpr size_t kIccHeaderBytes = sizeof kIccHeader;
+  IccKept& kept = static_cast<SideData*>(info->client_data)->icc;
+  const unsigned high = NextByte(info);
+  long left = static_cast<long>((high << 8) | NextByte(info)) - 2;
+  std::uint8_t header[kIccHeaderBytes + 2];
+  long read = 0;
+  while (read < left && read < static_cast<long>(sizeof header)) {
+    header[read++] = static_cast<std::uint8_t>(NextByte(info));
+  }
+  left -= read;
+  const bool icc = read == static_cast<long>(sizeof header) &&
+                   std::memcmp(header, kIccHeader, kIccHeaderBytes) == 0;
+  if (icc && !kept.refused) {
+    kept.bytes += static_cast<size_t>(left);
+    if (kept.bytes > kMostColourProfileBytes || kept.segments.size() == kMostIccSegments) {
+      kept.refused = true;
+      kept.segments.clear();
+      kept.numbers.clear();
+    } else {
+      std::vector<std::uint8_t> segment(static_cast<size_t>(left));
+      for (std::uint8_t& byte : segment) byte = static_cast<std::uint8_t>(NextByte(info));
+      left = 0;
+      kept.segments.push_back(std::move(segment));
+      kept.numbers.push_back(header[kIccHeaderBytes]);
+      kept.count = header[kIccHeaderBytes + 1];
+    }
+  }
+  if (left > 0) info->src->skip_input_data(info, left);
+  return TRUE;
+}
+
+ColourSource JpegDecompressor::Colours() const {
+  ColourSource colours;
+  switch (info_.jpeg_color_space) {
+    case JCS_GRAYSCALE:
+      colours.samples = ColourSource::Samples::kGrey;
+      break;
+    case JCS_CMYK:
+    case JCS_YCCK:
+      colours.samples = ColourSource::Samples::kCmyk;
+      colours.invertedCmyk = true;
+      break;
+    default:
+      break;
+  }
+  const IccKept& kept = side_.icc;
+  const auto count = static_cast<size_t>(kept.count);
+  if (kept.refused || count == 0 || kept.segments.size() != count) return colours;
+  for (size_t number = 1; number <= count; ++number) {
+    size_t found = 0;
+    while (found < count && kept.numbers[found] != static_cast<int>(number)) ++found;
+    if (found == count) {
+      colours.icc.clear();
+      return colours;
+    }
+    colours.icc.insert(colours.icc.end(), kept.segments[found].begin(), kept.segments[found].end());
+  }
+  return colours;
+}
+
+QSize JpegDecompressor::ReadHeader(bool keepSideData) {
   if (setjmp(errors_.back) != 0) Raise(FailureNumber::InvalidPicture);
-  ReadHeaderSteps(keepExif);
+  ReadHeaderSteps(keepSideData);
   return QSize(static_cast<int>(info_.image_width), static_cast<int>(info_.image_height));
 }
 
 std::optional<int> JpegDecompressor::Orientation() const {
-  return ExifOrientation(exif_.bytes.data(), exif_.bytes.size());
+  return ExifOrientation(side_.exif.bytes.data(), side_.exif.bytes.size());
 }
 
 void JpegDecompressor::ScaleTowards(QSize size) {
@@ -164,13 +233,16 @@ void JpegDecompressor::Finish() {
   jpeg_finish_decompress(&info_);
 }
 
-void JpegDecompressor::ReadHeaderSteps(bool keepExif) {
+void JpegDecompressor::ReadHeaderSteps(bool keepSideData) {
   jpeg_create_decompress(&info_);
   info_.mem->max_memory_to_use = kMostDecoderBytes + kMostOtherBytes;
   info_.progress = &progress_.manager;
   info_.src = &source_;
-  info_.client_data = &exif_;
-  if (keepExif) jpeg_set_marker_processor(&info_, JPEG_APP0 + 1, KeepFirstExif);
+  info_.client_data = &side_;
+  if (keepSideData) {
+    jpeg_set_marker_processor(&info_, JPEG_APP0 + 1, KeepFirstExif);
+    jpeg_set_marker_processor(&info_, JPEG_APP0 + 2, KeepIccSegment);
+  }
   jpeg_read_header(&info_, TRUE);
   const std::int64_t pixels = std::int64_t{info_.image_width} * info_.image_height;
   if (pixels <= 0 || pixels > kMostPicturePixels || CoefficientBytes() > kMostDecoderBytes) {
@@ -207,14 +279,15 @@ void JpegDecompressor::ScaleSteps(QSize size) {
 }
 
 // Rows that go straight into the picture are decoded there; the others come a few at a
-// time through the scratch rows.
+// time through the scratch rows. CMYK rows, and rows whose conversion asks for it, are
+// converted to the screen's colours as they come.
 void JpegDecompressor::ReadRowsSteps(const JpegRowSink& sink, JDIMENSION end,
                                      const std::stop_token& stop) {
   while (info_.output_scanline < end && !stop.stop_requested()) {
     const JDIMENSION at = info_.output_scanline;
     if (sink.scaler == nullptr && at >= sink.firstKept) {
       JSAMPROW row = sink.bits + static_cast<std::ptrdiff_t>(sink.firstRow + at) * sink.stride;
-      if (jpeg_read_scanlines(&info_, &row, 1) == 1 && cmyk_) CmykToBgrx(row, info_.output_width);
+      if (jpeg_read_scanlines(&info_, &row, 1) == 1) ToBgrx(row, sink.colour);
       continue;
     }
     JDIMENSION wanted = std::min(static_cast<JDIMENSION>(info_.rec_outbuf_height), end - at);
@@ -222,9 +295,18 @@ void JpegDecompressor::ReadRowsSteps(const JpegRowSink& sink, JDIMENSION end,
     const JDIMENSION read = jpeg_read_scanlines(&info_, scratch_, wanted);
     for (JDIMENSION row = 0; row < read; ++row) {
       if (at + row < sink.firstKept || sink.scaler == nullptr) continue;
-      if (cmyk_) CmykToBgrx(scratch_[row], info_.output_width);
+      ToBgrx(scratch_[row], sink.colour);
       sink.scaler->AddRow(scratch_[row]);
     }
+  }
+}
+
+void JpegDecompressor::ToBgrx(JSAMPLE* row, const ColourConversion* colour) const {
+  const auto width = static_cast<int>(info_.output_width);
+  if (colour != nullptr && colour->BeforeScaling()) {
+    colour->Convert(row, row, width);
+  } else if (cmyk_) {
+    CmykToBgrx(row, info_.output_width);
   }
 }
 

@@ -13,8 +13,11 @@
 #include <stop_token>
 #include <vector>
 
+#include "platform/pictures/colour/colour_source.h"
+
 namespace vistrama {
 
+class ColourConversion;
 class RowScaler;
 
 // Where decoded rows go: straight into the picture's own rows when it has the decoded
@@ -27,6 +30,9 @@ struct JpegRowSink {
   RowScaler* scaler = nullptr;
   JDIMENSION firstRow = 0;
   JDIMENSION firstKept = 0;
+  // The conversion of the picture's colours that CMYK rows, and rows whose conversion asks
+  // for it, go through as they are decoded.
+  const ColourConversion* colour = nullptr;
 };
 
 // One libjpeg decompressor under the picture limits, reading from `source`, which must
@@ -40,13 +46,18 @@ class JpegDecompressor {
   JpegDecompressor(const JpegDecompressor&) = delete;
   JpegDecompressor& operator=(const JpegDecompressor&) = delete;
 
-  // Reads the header and checks it against the limits. With `keepExif`, the first Exif
-  // segment is kept for the orientation (at most kExifSegmentKept bytes of it); every
-  // other marker segment is passed over.
-  QSize ReadHeader(bool keepExif);
+  // Reads the header and checks it against the limits. With `keepSideData`, the first
+  // Exif segment is kept for the orientation (at most kExifSegmentKept bytes of it), and
+  // the ICC profile's segments (at most kMostColourProfileBytes in all); every other
+  // marker segment is passed over.
+  QSize ReadHeader(bool keepSideData);
 
   // The orientation that the first Exif segment gives, once the header is read.
   std::optional<int> Orientation() const;
+
+  // The picture's colours as its header describes them: its samples and its ICC profile
+  // when every segment of it came, in order, within the limit.
+  ColourSource Colours() const;
 
   // Picks the scale for `size`, no larger than the stored size.
   void ScaleTowards(QSize size);
@@ -86,21 +97,36 @@ class JpegDecompressor {
     std::vector<unsigned char> bytes;
     bool found = false;
   };
+  // The ICC profile's segments as they came, each with its number and the count that it
+  // gives; all are dropped once they come to more than the limit.
+  struct IccKept {
+    std::vector<std::vector<std::uint8_t>> segments;
+    std::vector<int> numbers;
+    int count = 0;
+    std::size_t bytes = 0;
+    bool refused = false;
+  };
+  struct SideData {
+    ExifKept exif;
+    IccKept icc;
+  };
 
   [[noreturn]] static void JumpBack(j_common_ptr info);
   static void CountScans(j_common_ptr common);
   static boolean KeepFirstExif(j_decompress_ptr info);
+  static boolean KeepIccSegment(j_decompress_ptr info);
 
-  void ReadHeaderSteps(bool keepExif);
+  void ReadHeaderSteps(bool keepSideData);
   std::int64_t CoefficientBytes() const;
   void ScaleSteps(QSize size);
   void ReadRowsSteps(const JpegRowSink& sink, JDIMENSION end, const std::stop_token& stop);
+  void ToBgrx(JSAMPLE* row, const ColourConversion* colour) const;
 
   jpeg_decompress_struct info_{};
   Errors errors_{};
   ScanCount progress_{};
   jpeg_source_mgr& source_;
-  ExifKept exif_;
+  SideData side_;
   JSAMPARRAY scratch_ = nullptr;
   bool cmyk_ = false;
 };

@@ -3,10 +3,12 @@
 #include <png.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <exception>
 #include <memory>
 #include <new>
+#include <string_view>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -14,6 +16,7 @@
 #include "platform/common/exif_orientation.h"
 #include "platform/picture_limits.h"
 #include "platform/pictures/buffers.h"
+#include "platform/pictures/colour/colour_conversion.h"
 #include "platform/pictures/orientation.h"
 #include "platform/pictures/png/png_filtered_stream.h"
 #include "platform/pictures/row_scaler.h"
@@ -56,6 +59,22 @@ void ReadBytes(png_structp png, png_bytep data, png_size_t length) {
   auto* file = static_cast<QIODevice*>(png_get_io_ptr(png));
   const auto wanted = static_cast<qint64>(length);
   if (file->read(reinterpret_cast<char*>(data), wanted) != wanted) png_error(png, "cut short");
+}
+
+std::uint32_t BigEndian32(const png_byte* bytes) {
+  return (std::uint32_t{bytes[0]} << 24) | (std::uint32_t{bytes[1]} << 16) |
+         (std::uint32_t{bytes[2]} << 8) | bytes[3];
+}
+
+// The same for 16-bit pixels, in the machine's byte order.
+void ComposeOverBlack16(std::uint16_t* row, png_uint_32 width) {
+  for (png_uint_32 x = 0; x < width; ++x, row += kChannels) {
+    const std::uint32_t alpha = row[3];
+    if (alpha == 0xFFFF) continue;
+    for (int c = 0; c < 3; ++c)
+      row[c] = static_cast<std::uint16_t>((row[c] * alpha + 32767) / 65535);
+    row[3] = 0xFFFF;
+  }
 }
 
 // A transparent pixel over the black window: each colour times its opacity.
@@ -113,6 +132,9 @@ class PngReader {
   }
 
   bool Transparent() const { return transparent_; }
+
+  // The conversion of the picture's colours, once the header is read; null for sRGB.
+  const ColourConversion* Colour() const { return colour_.get(); }
 
   // The orientation of an Exif chunk ahead of the picture data, else 1.
   int Orientation() const {
@@ -194,6 +216,14 @@ class PngReader {
     // The Exif chunk alone is read, for the orientation: the chunk limits bound it.
     static constexpr png_byte kExif[] = {'e', 'X', 'I', 'f', '\0'};
     png_set_keep_unknown_chunks(png_, PNG_HANDLE_CHUNK_AS_DEFAULT, kExif, 1);
+    // And the description of the colours: libpng reads the first four itself (the profile
+    // inflated under the chunk limits) and keeps the others as they are, all small.
+    static constexpr png_byte kColours[] = {'i', 'C', 'C', 'P', '\0', 's', 'R', 'G', 'B', '\0',
+                                            'g', 'A', 'M', 'A', '\0', 'c', 'H', 'R', 'M', '\0'};
+    png_set_keep_unknown_chunks(png_, PNG_HANDLE_CHUNK_AS_DEFAULT, kColours, 4);
+    static constexpr png_byte kLaterColours[] = {'c', 'I',  'C', 'P', '\0', 'c', 'L', 'L',
+                                                 'i', '\0', 'm', 'D', 'C',  'v', '\0'};
+    png_set_keep_unknown_chunks(png_, PNG_HANDLE_CHUNK_ALWAYS, kLaterColours, 3);
     png_set_chunk_cache_max(png_, kMostKeptChunks);
     png_set_chunk_malloc_max(png_, kMostChunkBytes);
   }
@@ -210,20 +240,86 @@ class PngReader {
     CountFiltered();
     const int type = png_get_color_type(png_, info_);
     transparent_ = (type & PNG_COLOR_MASK_ALPHA) != 0 || png_get_valid(png_, info_, PNG_INFO_tRNS);
+    const ColourSource colours = Colours();
+    colour_ = ColourConversion::For(colours, ColourRows::kBgrx8);
+    wide_ = colour_ != nullptr && colour_->BeforeScaling() &&
+            png_get_bit_depth(png_, info_) == 16 && !interlaced_;
+    if (wide_) {
+      colour_ = ColourConversion::For(colours, ColourRows::kBgrx16);
+      wide_ = colour_ != nullptr;
+    }
     png_set_expand(png_);
-    png_set_scale_16(png_);
+    if (wide_) {
+      png_set_swap(png_);
+    } else {
+      png_set_scale_16(png_);
+    }
     if ((type & PNG_COLOR_MASK_COLOR) == 0) png_set_gray_to_rgb(png_);
     png_set_bgr(png_);
-    if (!transparent_) png_set_filler(png_, 0xFF, PNG_FILLER_AFTER);
+    if (!transparent_) png_set_filler(png_, 0xFFFF, PNG_FILLER_AFTER);
     if (interlaced_) passes_ = png_set_interlace_handling(png_);
     png_read_update_info(png_, info_);
-    if (png_get_rowbytes(png_, info_) != static_cast<size_t>(stored.width()) * kChannels) {
+    const size_t pixelBytes = wide_ ? kChannels * 2 : kChannels;
+    if (png_get_rowbytes(png_, info_) != static_cast<size_t>(stored.width()) * pixelBytes) {
       png_error(png_, "unexpected row layout");
     }
+    if (wide_) wideRow_.resize(static_cast<size_t>(stored.width()) * kChannels);
+  }
+
+  // The description of the colours, in PNG's order: cICP, iCCP, sRGB, gAMA with cHRM.
+  ColourSource Colours() const {
+    ColourSource colours;
+    if ((png_get_color_type(png_, info_) & PNG_COLOR_MASK_COLOR) == 0) {
+      colours.samples = ColourSource::Samples::kGrey;
+    }
+    png_unknown_chunkp chunks = nullptr;
+    const int count = png_get_unknown_chunks(png_, info_, &chunks);
+    for (int i = 0; i < count; ++i) {
+      const png_unknown_chunk& chunk = chunks[i];
+      const auto name = std::string_view(reinterpret_cast<const char*>(chunk.name), 4);
+      if (name == "cICP" && chunk.size == 4 && chunk.data[2] == 0 && chunk.data[3] == 1) {
+        colours.codePoints = ColourSource::CodePoints{chunk.data[0], chunk.data[1]};
+      } else if (name == "cLLi" && chunk.size == 8) {
+        colours.maxContentLight = BigEndian32(chunk.data) / 10000.0;
+      } else if (name == "mDCv" && chunk.size == 24) {
+        colours.masteringPeak = BigEndian32(chunk.data + 16) / 10000.0;
+      }
+    }
+    if (colours.codePoints) return colours;
+    png_charp name = nullptr;
+    int compression = 0;
+    png_bytep profile = nullptr;
+    png_uint_32 length = 0;
+    if (png_get_iCCP(png_, info_, &name, &compression, &profile, &length) != 0 &&
+        profile != nullptr) {
+      colours.icc.assign(profile, profile + length);
+      return colours;
+    }
+    if (png_get_valid(png_, info_, PNG_INFO_sRGB)) return colours;
+    double gamma = 0;
+    if (png_get_gAMA(png_, info_, &gamma) != 0) colours.gamma = gamma;
+    std::array<double, 8> xy{};
+    if (colours.gamma && png_get_cHRM(png_, info_, &xy[0], &xy[1], &xy[2], &xy[3], &xy[4], &xy[5],
+                                      &xy[6], &xy[7]) != 0) {
+      colours.chromaticities = xy;
+    }
+    return colours;
   }
 
   void Hand(QImage& pixels, RowScaler& scaler, png_bytep row) const {
-    if (transparent_) ComposeOverBlack(row, png_get_image_width(png_, info_));
+    const png_uint_32 width = png_get_image_width(png_, info_);
+    if (transparent_) ComposeOverBlack(row, width);
+    if (colour_ != nullptr && colour_->BeforeScaling()) {
+      colour_->Convert(row, row, static_cast<int>(width));
+    }
+    if (pixels.size() != Stored()) scaler.AddRow(row);
+  }
+
+  // A 16-bit row, brought to the screen's colours and to 8 bits at once.
+  void HandWide(QImage& pixels, RowScaler& scaler, png_bytep row) {
+    const png_uint_32 width = png_get_image_width(png_, info_);
+    if (transparent_) ComposeOverBlack16(wideRow_.data(), width);
+    colour_->Convert(wideRow_.data(), row, static_cast<int>(width));
     if (pixels.size() != Stored()) scaler.AddRow(row);
   }
 
@@ -232,8 +328,13 @@ class PngReader {
     const png_uint_32 rows = png_get_image_height(png_, info_);
     for (png_uint_32 y = 0; y < rows; ++y) {
       png_bytep row = direct ? pixels.scanLine(static_cast<int>(y)) : spare;
-      png_read_row(png_, row, nullptr);
-      Hand(pixels, scaler, row);
+      if (wide_) {
+        png_read_row(png_, reinterpret_cast<png_bytep>(wideRow_.data()), nullptr);
+        HandWide(pixels, scaler, row);
+      } else {
+        png_read_row(png_, row, nullptr);
+        Hand(pixels, scaler, row);
+      }
     }
     png_read_end(png_, nullptr);
   }
@@ -268,6 +369,14 @@ class PngReader {
   bool transparent_ = false;
   bool interlaced_ = false;
   int passes_ = 1;
+  std::shared_ptr<const ColourConversion> colour_;
+  // A plain 16-bit picture whose colours are converted before scaling (linear light, HDR)
+  // keeps its 16 bits until the conversion, one row at a time here, where 8 bits would
+  // show as bands in the shadows. Any other picture is brought to 8 bits by libpng: a
+  // gentler curve loses under a step that way, and lcms2 converts 16-bit rows at less than
+  // half the speed of 8-bit ones at the drawn size.
+  bool wide_ = false;
+  std::vector<std::uint16_t> wideRow_;
 };
 
 // The rows libpng writes: one spare row, or straight into the picture's own rows. An
@@ -306,6 +415,8 @@ std::optional<DecodedPicture> DecodePng(QIODevice& file, const DecodeRequest& re
   std::unique_ptr<png_byte[]> held;
   std::vector<png_bytep> rows = RowsFor(reader, pixels, held);
   reader.Decode(pixels, scaler, rows);
+  ConvertAtDrawnSize(reader.Colour(), pixels.bits(), pixels.bytesPerLine(), pixels.width(),
+                     pixels.height(), request.options.threads);
   const PngInflation taken = reader.Taken();
   return DecodedPicture{
       .stored = stored,

@@ -6,10 +6,12 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "platform/picture_limits.h"
 #include "platform/pictures/buffers.h"
+#include "platform/pictures/colour/colour_conversion.h"
 #include "platform/pictures/orientation.h"
 #include "platform/pictures/row_scaler.h"
 #include "platform/pictures/tiff/tiff_file.h"
@@ -31,6 +33,8 @@ struct Plan {
   Road road = Road::Rgba;
   TiffRowKind kind;
   TiffRowConverter convert = nullptr;
+  // The conversion of the picture's colours by its ICC profile; null for sRGB.
+  std::shared_ptr<const ColourConversion> colour;
 };
 
 template <typename T>
@@ -85,6 +89,35 @@ std::vector<std::uint32_t> PaletteOf(TIFF* tiff, int bits) {
   return palette;
 }
 
+// 8-bit CMYK whose profile can convert it. Any other CMYK goes through libtiff's RGBA
+// reader, which takes the inks as plain complements of RGB.
+std::shared_ptr<const ColourConversion> CmykConversionOf(TIFF* tiff, const ColourSource& source) {
+  std::uint16_t photometric = 0;
+  TIFFGetField(tiff, TIFFTAG_PHOTOMETRIC, &photometric);
+  if (photometric != PHOTOMETRIC_SEPARATED || source.icc.empty() ||
+      FieldOf<std::uint16_t>(tiff, TIFFTAG_INKSET) != INKSET_CMYK ||
+      FieldOf<std::uint16_t>(tiff, TIFFTAG_BITSPERSAMPLE) != 8 ||
+      FieldOf<std::uint16_t>(tiff, TIFFTAG_SAMPLESPERPIXEL) < 4) {
+    return nullptr;
+  }
+  ColourSource cmyk = source;
+  cmyk.samples = ColourSource::Samples::kCmyk;
+  return ColourConversion::For(cmyk, ColourRows::kCmyk8);
+}
+
+// The ICC profile of the picture, which libtiff has read under its allocation limit.
+ColourSource ColoursOf(TIFF* tiff) {
+  ColourSource source;
+  std::uint32_t size = 0;
+  void* profile = nullptr;
+  if (TIFFGetField(tiff, TIFFTAG_ICCPROFILE, &size, &profile) != 0 && profile != nullptr &&
+      size <= kMostColourProfileBytes) {
+    const auto* bytes = static_cast<const std::uint8_t*>(profile);
+    source.icc.assign(bytes, bytes + size);
+  }
+  return source;
+}
+
 // The kind of rows, when they are converted here rather than by libtiff's RGBA reader.
 TiffRowKind RowKindOf(TIFF* tiff) {
   TiffRowKind kind;
@@ -107,6 +140,8 @@ TiffRowKind RowKindOf(TIFF* tiff) {
   } else if (photometric == PHOTOMETRIC_PALETTE) {
     kind.colour = TiffRowKind::Colour::Palette;
     kind.palette = PaletteOf(tiff, kind.bits);
+  } else if (photometric == PHOTOMETRIC_SEPARATED) {
+    kind.colour = TiffRowKind::Colour::Cmyk;
   } else {
     kind.bits = 0;
   }
@@ -155,14 +190,40 @@ std::uint64_t RgbaBytes(TIFF* tiff, QSize stored) {
                               static_cast<std::uint64_t>(stored.width()) * kChannels;
 }
 
+// How the picture's colours are converted, for the rows that the plan reads.
+std::shared_ptr<const ColourConversion> ColourConversionOf(TIFF* tiff, const Plan& plan,
+                                                           const ColourSource& source) {
+  if (plan.convert != nullptr && plan.kind.colour == TiffRowKind::Colour::Cmyk) {
+    return CmykConversionOf(tiff, source);
+  }
+  ColourSource rows = source;
+  if (plan.convert != nullptr && plan.kind.colour == TiffRowKind::Colour::Grey) {
+    if (plan.kind.whiteIsZero) return nullptr;
+    rows.samples = ColourSource::Samples::kGrey;
+  }
+  std::uint16_t photometric = 0;
+  TIFFGetField(tiff, TIFFTAG_PHOTOMETRIC, &photometric);
+  if (plan.convert == nullptr && photometric != PHOTOMETRIC_RGB &&
+      photometric != PHOTOMETRIC_YCBCR) {
+    return nullptr;
+  }
+  return ColourConversion::For(rows, ColourRows::kBgrx8);
+}
+
 // Chooses how to read the picture and checks that its buffers fit in the working memory.
 Plan PlanFor(TIFF* tiff, QSize stored) {
   Plan plan;
   const std::uint64_t pixelRow = static_cast<std::uint64_t>(stored.width()) * kChannels;
+  const ColourSource colours = ColoursOf(tiff);
   if (ConvertedHere(tiff)) {
     plan.kind = RowKindOf(tiff);
     plan.convert = TiffRowConverterFor(plan.kind);
+    if (plan.kind.colour == TiffRowKind::Colour::Cmyk &&
+        CmykConversionOf(tiff, colours) == nullptr) {
+      plan.convert = nullptr;
+    }
   }
+  plan.colour = ColourConversionOf(tiff, plan, colours);
   if (plan.convert != nullptr) {
     plan.road = TIFFIsTiled(tiff) != 0 ? Road::TileRows : Road::Scanlines;
     const std::uint64_t scanline = TIFFScanlineSize64(tiff);
@@ -190,6 +251,9 @@ class RowSink {
 
   void Add(const std::uint8_t* row) {
     plan_.convert(plan_.kind, row, width_, pixels_.data());
+    if (plan_.colour != nullptr && plan_.colour->BeforeScaling()) {
+      plan_.colour->Convert(pixels_.data(), pixels_.data(), width_);
+    }
     scaler_.AddRow(pixels_.data());
   }
 
@@ -259,7 +323,7 @@ void ToBgra(const std::uint32_t* abgr, int width, std::vector<std::uint8_t>& pix
 }
 
 // Rarer kinds, through libtiff's RGBA reader a band at a time, in the stored orientation.
-void ReadRgba(TIFF* tiff, QSize stored, RowScaler& scaler) {
+void ReadRgba(TIFF* tiff, QSize stored, const ColourConversion* colour, RowScaler& scaler) {
   RgbaImage rgba;
   char message[1024];
   rgba.begun = TIFFRGBAImageBegin(&rgba.image, tiff, 1, message) != 0;
@@ -280,6 +344,9 @@ void ReadRgba(TIFF* tiff, QSize stored, RowScaler& scaler) {
     }
     for (size_t r = 0; r < rows; ++r) {
       ToBgra(raster.data() + r * width, stored.width(), pixels);
+      if (colour != nullptr && colour->BeforeScaling()) {
+        colour->Convert(pixels.data(), pixels.data(), stored.width());
+      }
       scaler.AddRow(pixels.data());
     }
   }
@@ -317,7 +384,7 @@ void OpenSecondHandle(QIODevice& device, TIFF* tiff, const Plan& plan, QSize sto
 void Read(TIFF* tiff, const Plan& plan, QSize stored, RowScaler& scaler,
           const SecondHandle& second) {
   if (plan.road == Road::Rgba) {
-    ReadRgba(tiff, stored, scaler);
+    ReadRgba(tiff, stored, plan.colour.get(), scaler);
     return;
   }
   RowSink sink(plan, stored, scaler);
@@ -352,6 +419,8 @@ std::optional<DecodedPicture> DecodeTiff(QIODevice& file, const DecodeRequest& r
   QImage pixels = RecycledPicture(Turned(request.sizeFor(Turned(stored, turned)), turned));
   RowScaler scaler(stored, pixels);
   Read(tiff, plan, stored, scaler, second);
+  ConvertAtDrawnSize(plan.colour.get(), pixels.bits(), pixels.bytesPerLine(), pixels.width(),
+                     pixels.height(), request.options.threads);
   return DecodedPicture{.stored = stored,
                         .pixels = std::move(pixels),
                         .orientation = orientation,

@@ -86,6 +86,14 @@ void ConvertPalette(const TiffRowKind& kind, const std::uint8_t* row, int width,
   }
 }
 
+// CMYK (ink, 0 for none) passes through, each pixel's four samples as they are.
+void KeepCmyk(const TiffRowKind& kind, const std::uint8_t* row, int width, std::uint8_t* pixels) {
+  const auto samples = static_cast<size_t>(kind.samples);
+  for (size_t x = 0; x < static_cast<size_t>(width); ++x) {
+    std::memcpy(pixels + x * 4, row + x * samples, 4);
+  }
+}
+
 template <template <int> class Converter>
 TiffRowConverter ForBits(int bits) {
   switch (bits) {
@@ -129,6 +137,8 @@ TiffRowConverter TiffRowConverterFor(const TiffRowKind& kind) {
     case Colour::Grey:
       return kind.samples >= 1 + (kind.alpha != Alpha::None) ? ForBits<GreyConverter>(kind.bits)
                                                              : nullptr;
+    case Colour::Cmyk:
+      return kind.bits == 8 && kind.samples >= 4 ? KeepCmyk : nullptr;
     case Colour::Palette:
       return kind.palette.size() == (size_t{1} << kind.bits) ? ForBits<PaletteConverter>(kind.bits)
                                                              : nullptr;

@@ -7,9 +7,10 @@ namespace vistrama {
 
 // The kinds of TIFF rows that are turned into 32-bit pixels here, as libtiff decodes them:
 // contiguous unsigned samples, grey (1, 2, 4, 8 or 16 bits), palette (1, 2, 4 or 8 bits)
-// or RGB (8 or 16 bits), each with or without an alpha sample after its colour.
+// or RGB (8 or 16 bits), each with or without an alpha sample after its colour; and
+// 8-bit CMYK, kept as CMYK for its colour profile to convert.
 struct TiffRowKind {
-  enum class Colour { Grey, Palette, Rgb };
+  enum class Colour { Grey, Palette, Rgb, Cmyk };
   enum class Alpha { None, Premultiplied, Straight };
 
   Colour colour = Colour::Rgb;
