@@ -38,6 +38,9 @@ struct DecodeReport {
   PngInflation pngInflation = PngInflation::kFastest;
   // The frames the show's own HEVC and AV1 decoders delivered.
   std::int64_t ownHeifFrames = 0;
+  // A HEIF or AVIF picture went the show's own road, converted a row at a time, rather
+  // than libheif's whole-picture decode.
+  bool heifRows = false;
 };
 
 // What a decoder gives back: the picture's stored size (before any turn), its pixels at

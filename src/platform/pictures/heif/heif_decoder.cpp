@@ -16,7 +16,9 @@
 #include "platform/pictures/buffers.h"
 #include "platform/pictures/heif/bmff_boxes.h"
 #include "platform/pictures/heif/heif_limits.h"
+#include "platform/pictures/heif/heif_picture_plan.h"
 #include "platform/pictures/heif/heif_plugins.h"
+#include "platform/pictures/heif/heif_row_road.h"
 #include "platform/pictures/row_scaler.h"
 #include "platform/pictures/whole_file.h"
 #include "runtime/failure.h"
@@ -165,12 +167,10 @@ std::unique_ptr<heif_image, ImageDeleter> DecodedUpright(heif_image_handle& hand
   return std::unique_ptr<heif_image, ImageDeleter>(image);
 }
 
-}  // namespace
-
-std::optional<DecodedPicture> DecodeHeif(QIODevice& file, const DecodeRequest& request) {
-  const QByteArray whole = WholeFile(file, kMostDecoderBytes);
-  const QByteArrayView meta = MetaOf(whole);
-  RequireFewItems(meta);
+// libheif's road: the whole picture decoded by libheif, through the show's decoders or its
+// own, converted to interleaved RGB(A) and turned upright by libheif, then averaged down.
+DecodedPicture DecodeWithLibheif(const QByteArray& whole, QByteArrayView meta,
+                                 const DecodeRequest& request) {
   const std::optional<std::vector<DeclaredSize>> declared = CodedItemSizes(meta);
   const std::optional<std::vector<TileItem>> tiles = PrimaryTiles(meta);
   if (!declared || !tiles) Raise(FailureNumber::InvalidPicture);
@@ -225,6 +225,27 @@ std::optional<DecodedPicture> DecodeHeif(QIODevice& file, const DecodeRequest& r
   return DecodedPicture{.stored = upright,
                         .pixels = std::move(pixels),
                         .report = {.threads = threads, .ownHeifFrames = own ? own->Frames() : 0}};
+}
+
+}  // namespace
+
+std::optional<DecodedPicture> DecodeHeif(QIODevice& file, const DecodeRequest& request) {
+  const QByteArray whole = WholeFile(file, kMostDecoderBytes);
+  const QByteArrayView meta = MetaOf(whole);
+  RequireFewItems(meta);
+  const std::optional<HeifItems> items = ReadHeifItems(meta);
+  if (!items) Raise(FailureNumber::InvalidPicture);
+  RequireAuxiliariesNoLarger(*items);
+  // Planned for every file, so that the hostile ones are refused on either road.
+  const std::optional<HeifPicturePlan> plan = PlanHeifPicture(*items, whole);
+  if (plan && request.options.ownHeifDecoders) {
+    const int threads = std::clamp(request.options.threads, 1, kThreads);
+    if (whole.size() + RowRoadBytes(*plan, threads) > kMostWholePictureBytes) {
+      Raise(FailureNumber::InvalidPicture);
+    }
+    return DecodeHeifRows(*plan, request);
+  }
+  return DecodeWithLibheif(whole, meta, request);
 }
 
 }  // namespace vistrama
