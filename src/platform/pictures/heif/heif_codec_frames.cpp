@@ -230,12 +230,7 @@ class Av1Frames final : public FrameDecoder {
       // Neither took a step: dav1d holds no frame to give and takes no more data.
       if (sent == DAV1D_ERR(EAGAIN)) return false;
     }
-    for (;;) {
-      const int got = dav1d_get_picture(context_.get(), &picture_);
-      if (got == 0) return true;
-      if (got != DAV1D_ERR(EAGAIN)) return false;
-      return false;
-    }
+    return dav1d_get_picture(context_.get(), &picture_) == 0;
   }
 
   static CodecFrame FrameOf(const Dav1dPicture& picture) {
