@@ -4,6 +4,7 @@
 #include <QImage>
 #include <QStringList>
 #include <cstdint>
+#include <cstdio>
 #include <map>
 #include <optional>
 #include <ostream>
@@ -171,6 +172,8 @@ TEST_P(HeifHostileGridTest, RefusedWithinMemory) {
   ASSERT_FALSE(file.isEmpty());
   testing::ExpectInvalidPicture(DecodeHeif, file);
   const testing::ChildDecode outcome = testing::DecodedInChild(DecodeHeif, file, {1920, 1440});
+  std::printf("%s: failure %d, peak %lld MB, %.3f s\n", GetParam().name, outcome.failure,
+              static_cast<long long>(outcome.peakKb / 1024), outcome.seconds);
   EXPECT_EQ(outcome.failure, testing::NumberOf(FailureNumber::InvalidPicture));
   EXPECT_LT(outcome.peakKb, testing::kMostPeakKb);
 }
