@@ -172,7 +172,7 @@ struct Dav1dCloser {
   void operator()(Dav1dContext* context) const { dav1d_close(&context); }
 };
 
-// The stream belongs to the caller, which keeps it until the decode is over.
+// The stream belongs to the caller or the decoder, either of which outlives the context.
 void KeptByCaller(const std::uint8_t*, void*) {}
 
 class Av1Frames final : public FrameDecoder {
@@ -199,12 +199,13 @@ class Av1Frames final : public FrameDecoder {
   CodecFrame Decode(QByteArrayView headers, QByteArrayView stream) override {
     dav1d_picture_unref(&picture_);
     dav1d_flush(context_.get());
-    // libheif hands dav1d the configuration's units and the item's as one stream.
-    QByteArray joined;
+    // libheif hands dav1d the configuration's units and the item's as one stream, which
+    // is kept until the next decode, as dav1d may keep a reference to what it has not read.
+    joined_.clear();
     QByteArrayView bytes = stream;
     if (!headers.isEmpty()) {
-      joined = headers.toByteArray() + stream.toByteArray();
-      bytes = joined;
+      joined_ = headers.toByteArray() + stream.toByteArray();
+      bytes = joined_;
     }
     if (bytes.isEmpty()) RaiseInvalid();
     Dav1dData data{};
@@ -264,6 +265,7 @@ class Av1Frames final : public FrameDecoder {
     return frame;
   }
 
+  QByteArray joined_;
   std::unique_ptr<Dav1dContext, Dav1dCloser> context_;
   Dav1dPicture picture_{};
 };

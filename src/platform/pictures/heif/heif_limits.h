@@ -12,13 +12,14 @@ namespace vistrama {
 inline constexpr std::int64_t kHeifPlaneBytesPerPixel = 4;
 inline constexpr std::int64_t kHeifColourBytesPerPixel = 4;
 
-// What libde265 and dav1d keep about the blocks of a frame besides its planes, a pixel:
-// libde265 its motion, prediction modes, transform and deblocking data (about 1.1 bytes),
-// dav1d less.
-inline constexpr std::int64_t kCodecBlockBytesPerPixel = 2;
+// What libde265 and dav1d keep about the blocks of a frame besides its planes, a pixel, as
+// measured on 24-megapixel pictures: libde265 its motion, prediction modes, transform and
+// deblocking data (about 1.9 bytes), dav1d about half a byte.
+inline constexpr std::int64_t kHevcBlockBytesPerPixel = 2;
+inline constexpr std::int64_t kAv1BlockBytesPerPixel = 1;
 
-// The least a codec's frame takes a pixel: 8-bit 4:2:0 planes and the data about its
-// blocks.
+// The least a codec's frame takes a pixel: 8-bit 4:2:0 planes and dav1d's data about its
+// blocks, rounded up.
 inline constexpr std::int64_t kLeastFrameBytesPerPixel = 3;
 
 // The largest frame a codec may allocate: the most whole-picture memory at the least a

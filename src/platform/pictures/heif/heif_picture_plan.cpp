@@ -331,10 +331,11 @@ std::int64_t QuarterSamples(ChromaLayout layout) {
 
 // What a codec holds for a frame of `width` x `height`: its planes, and libde265's or
 // dav1d's data about its blocks.
-std::int64_t FrameBytes(std::int64_t width, std::int64_t height, ChromaLayout layout, int bits) {
+std::int64_t FrameBytes(HeifCodec codec, std::int64_t width, std::int64_t height,
+                        ChromaLayout layout, int bits) {
   const std::int64_t pixels = width * height;
   return pixels * QuarterSamples(layout) * SampleBytes(bits) / 4 +
-         pixels * kCodecBlockBytesPerPixel;
+         pixels * (codec == HeifCodec::kHevc ? kHevcBlockBytesPerPixel : kAv1BlockBytesPerPixel);
 }
 
 }  // namespace
@@ -351,11 +352,13 @@ std::optional<HeifPicturePlan> PlanHeifPicture(const HeifItems& items, const QBy
 std::int64_t RowRoadBytes(const HeifPicturePlan& plan, int threads) {
   const std::int64_t row = std::int64_t{plan.picture.width()} * (4 + kScalerBytesPerSourcePixel);
   if (!plan.grid) {
-    std::int64_t bytes = FrameBytes(plan.tile.width(), plan.tile.height(), plan.layout, plan.bits);
+    std::int64_t bytes =
+        FrameBytes(plan.codec, plan.tile.width(), plan.tile.height(), plan.layout, plan.bits);
     // The codec's own copy of the stream.
     bytes += plan.tiles.front().bytes.size();
     if (plan.alpha) {
-      bytes += FrameBytes(plan.tile.width(), plan.tile.height(), plan.alphaLayout, plan.alphaBits) +
+      bytes += FrameBytes(plan.codec, plan.tile.width(), plan.tile.height(), plan.alphaLayout,
+                          plan.alphaBits) +
                plan.alpha->bytes.size();
     }
     return bytes + row;
@@ -367,9 +370,9 @@ std::int64_t RowRoadBytes(const HeifPicturePlan& plan, int threads) {
     largestTile = std::max<std::int64_t>(largestTile, tile.bytes.size());
   }
   const std::int64_t frames =
-      threads *
-      (kTileFramesHeld * FrameBytes(plan.tile.width(), plan.tile.height(), plan.layout, plan.bits) +
-       largestTile);
+      threads * (kTileFramesHeld * FrameBytes(plan.codec, plan.tile.width(), plan.tile.height(),
+                                              plan.layout, plan.bits) +
+                 largestTile);
   return kTileRowsHeld * plan.columns * tilePlanes + frames + row;
 }
 
