@@ -398,15 +398,11 @@ std::vector<std::uint32_t> HeifItems::ReferringTo(std::uint32_t to, std::string_
   return from;
 }
 
-std::optional<ItemProperty> HeifItems::Property(const HeifItem& item, std::string_view type,
-                                                bool last) const {
-  std::optional<ItemProperty> found;
+std::optional<ItemProperty> HeifItems::Property(const HeifItem& item, std::string_view type) const {
   for (const std::uint32_t place : item.properties) {
-    if (properties[place].type != type) continue;
-    found = properties[place];
-    if (!last) break;
+    if (properties[place].type == type) return properties[place];
   }
-  return found;
+  return std::nullopt;
 }
 
 std::optional<HeifItems> ReadHeifItems(QByteArrayView meta) {

@@ -89,20 +89,19 @@ struct ItemReference {
 // properties and their bytes without any library. Its views point into the meta box.
 struct HeifItems {
   std::uint32_t primary = 0;
-  std::vector<HeifItem> items;  // in the order of the information box
+  std::vector<HeifItem> items;  // in the order the boxes first name them
   std::vector<ItemReference> references;
   std::vector<ItemProperty> properties;
   std::optional<QByteArrayView> itemData;  // the body of the item data box
 
-  // The item with this number; none when no information box names it.
+  // The item with this number; none when no box names it.
   const HeifItem* Item(std::uint32_t id) const;
   // The items `from` refers to with references of `type`, in their order.
   std::vector<std::uint32_t> ReferencedFrom(std::uint32_t from, std::string_view type) const;
   // The items that refer to `to` with references of `type`.
   std::vector<std::uint32_t> ReferringTo(std::uint32_t to, std::string_view type) const;
-  // The first property of `type` associated with `item`, or the last when `last`.
-  std::optional<ItemProperty> Property(const HeifItem& item, std::string_view type,
-                                       bool last = false) const;
+  // The first property of `type` associated with `item`.
+  std::optional<ItemProperty> Property(const HeifItem& item, std::string_view type) const;
 };
 
 // The most entries of a kind (items, references, associations, properties, extents) that
