@@ -1,7 +1,7 @@
 // Makes grid HEICs as phones write their photos, for the HEIF benchmarks: the picture cut
 // into 512 x 512 tiles, each coded by heif-enc on its own (two at a time), laid out as a
 // grid whose size crops the last column and row.
-//   make_grid_heic IN.png OUT.heic [QUALITY]
+//   make_grid_heic IN.png OUT.heic [QUALITY [PRESET]]   x265's preset, default fast
 //   make_grid_heic --photo WIDTH HEIGHT OUT.png   a photo-like picture to start from
 // The photo is smooth colour waves under fine grain, so that it codes about as a photo
 // does; it is made here because ImageMagick's policy refuses pictures past 128 megapixels.
@@ -46,7 +46,8 @@ QImage Photo(int width, int height) {
   return photo;
 }
 
-bool Encode(const QImage& picture, const QString& out, const QString& quality) {
+bool Encode(const QImage& picture, const QString& out, const QString& quality,
+            const QString& preset) {
   QTemporaryDir folder;
   if (!folder.isValid()) return false;
   const int columns = (picture.width() + kTile - 1) / kTile;
@@ -70,7 +71,8 @@ bool Encode(const QImage& picture, const QString& out, const QString& quality) {
     while (next < tiles.size() && running.size() < 2) {
       auto process = std::make_unique<QProcess>();
       const QString heic = tiles[next] + ".heic";
-      process->start("heif-enc", {"-q", quality, "-p", "preset=fast", tiles[next], "-o", heic});
+      process->start("heif-enc",
+                     {"-q", quality, "-p", "preset=" + preset, tiles[next], "-o", heic});
       running.emplace_back(std::move(process), next++);
     }
     running.front().first->waitForFinished(-1);
@@ -119,7 +121,7 @@ int main(int argc, char** argv) {
   }
   if (arguments.size() < 3) {
     std::fprintf(stderr,
-                 "usage: make_grid_heic IN.png OUT.heic [QUALITY]\n"
+                 "usage: make_grid_heic IN.png OUT.heic [QUALITY [PRESET]]\n"
                  "       make_grid_heic --photo WIDTH HEIGHT OUT.png\n");
     return 2;
   }
@@ -129,5 +131,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "cannot read %s\n", qPrintable(arguments[1]));
     return 1;
   }
-  return Encode(picture, arguments[2], arguments.size() > 3 ? arguments[3] : "90") ? 0 : 1;
+  return Encode(picture, arguments[2], arguments.size() > 3 ? arguments[3] : "90",
+                arguments.size() > 4 ? arguments[4] : "fast")
+             ? 0
+             : 1;
 }
