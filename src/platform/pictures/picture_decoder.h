@@ -45,6 +45,9 @@ struct DecodeReport {
   std::int64_t ownHeifFrames = 0;
   // A JPEG XL that holds a JPEG losslessly was shown by decoding that JPEG, rebuilt.
   bool jxlAsJpeg = false;
+  // A HEIF or AVIF picture went the show's own road, converted a row at a time, rather
+  // than libheif's whole-picture decode.
+  bool heifRows = false;
 };
 
 // What a decoder gives back: the picture's stored size (before any turn), its pixels at

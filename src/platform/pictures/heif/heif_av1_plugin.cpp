@@ -108,7 +108,7 @@ heif_error DecodeImage(void* decoder, heif_image** out) {
   dav1d_default_settings(&settings);
   settings.n_threads = av1.terms.threads;
   settings.max_frame_delay = 1;
-  settings.frame_size_limit = static_cast<unsigned>(kMostCodecFramePixels);
+  settings.frame_size_limit = static_cast<unsigned>(av1.MostFramePixels());
   settings.all_layers = 0;
   settings.operating_point = 0;
   settings.strict_std_compliance = av1.strict ? 1 : 0;

@@ -16,7 +16,9 @@
 #include "platform/pictures/buffers.h"
 #include "platform/pictures/heif/bmff_boxes.h"
 #include "platform/pictures/heif/heif_limits.h"
+#include "platform/pictures/heif/heif_picture_plan.h"
 #include "platform/pictures/heif/heif_plugins.h"
+#include "platform/pictures/heif/heif_row_road.h"
 #include "platform/pictures/row_scaler.h"
 #include "platform/pictures/whole_file.h"
 #include "runtime/failure.h"
@@ -82,7 +84,7 @@ void RequireFramesAsDeclared(const std::vector<std::pair<int, int>>& frames,
   }
 }
 
-void RequireWithinLimits(const heif_image_handle& handle, qint64 fileBytes) {
+void RequireWithinLimits(const heif_image_handle& handle, qint64 fileBytes, std::int64_t budget) {
   const std::int64_t width = heif_image_handle_get_width(&handle);
   const std::int64_t height = heif_image_handle_get_height(&handle);
   const std::int64_t storedWidth = heif_image_handle_get_ispe_width(&handle);
@@ -96,7 +98,7 @@ void RequireWithinLimits(const heif_image_handle& handle, qint64 fileBytes) {
   const std::int64_t working =
       kFileCopies * fileBytes +
       pixels * (2 * kHeifPlaneBytesPerPixel * sampleBytes + kHeifColourBytesPerPixel);
-  if (working > kMostWholePictureBytes) Raise(FailureNumber::InvalidPicture);
+  if (working > budget) Raise(FailureNumber::InvalidPicture);
 }
 
 // libheif's built-in decoders show no frame of their own, and libheif gives no picture of
@@ -165,12 +167,10 @@ std::unique_ptr<heif_image, ImageDeleter> DecodedUpright(heif_image_handle& hand
   return std::unique_ptr<heif_image, ImageDeleter>(image);
 }
 
-}  // namespace
-
-std::optional<DecodedPicture> DecodeHeif(QIODevice& file, const DecodeRequest& request) {
-  const QByteArray whole = WholeFile(file, kMostDecoderBytes);
-  const QByteArrayView meta = MetaOf(whole);
-  RequireFewItems(meta);
+// libheif's road: the whole picture decoded by libheif, through the show's decoders or its
+// own, converted to interleaved RGB(A) and turned upright by libheif, then averaged down.
+DecodedPicture DecodeWithLibheif(const QByteArray& whole, QByteArrayView meta,
+                                 const DecodeRequest& request) {
   const std::optional<std::vector<DeclaredSize>> declared = CodedItemSizes(meta);
   const std::optional<std::vector<TileItem>> tiles = PrimaryTiles(meta);
   if (!declared || !tiles) Raise(FailureNumber::InvalidPicture);
@@ -189,7 +189,8 @@ std::optional<DecodedPicture> DecodeHeif(QIODevice& file, const DecodeRequest& r
   heif_image_handle* primary = nullptr;
   Require(heif_context_get_primary_image_handle(context.get(), &primary));
   const std::unique_ptr<heif_image_handle, HandleDeleter> handle(primary);
-  RequireWithinLimits(*handle, whole.size());
+  RequireWithinLimits(*handle, whole.size(),
+                      WholePictureBudget(request.options.physicalMemoryBytes));
   if (!own && !tiles->empty()) RequireTilesAsDeclared(whole, meta, *tiles);
 
   const bool opaque = heif_image_handle_has_alpha_channel(handle.get()) == 0;
@@ -225,6 +226,29 @@ std::optional<DecodedPicture> DecodeHeif(QIODevice& file, const DecodeRequest& r
   return DecodedPicture{.stored = upright,
                         .pixels = std::move(pixels),
                         .report = {.threads = threads, .ownHeifFrames = own ? own->Frames() : 0}};
+}
+
+}  // namespace
+
+std::optional<DecodedPicture> DecodeHeif(QIODevice& file, const DecodeRequest& request) {
+  // The file counts against the budget with everything else the decode holds.
+  const std::int64_t budget = WholePictureBudget(request.options.physicalMemoryBytes);
+  const QByteArray whole = WholeFile(file, budget);
+  const QByteArrayView meta = MetaOf(whole);
+  RequireFewItems(meta);
+  const std::optional<HeifItems> items = ReadHeifItems(meta);
+  if (!items) Raise(FailureNumber::InvalidPicture);
+  RequireAuxiliariesNoLarger(*items);
+  // Planned for every file, so that the hostile ones are refused on either road.
+  const std::optional<HeifPicturePlan> plan = PlanHeifPicture(*items, whole);
+  if (plan && request.options.ownHeifDecoders) {
+    const int threads = std::clamp(request.options.threads, 1, kThreads);
+    if (whole.size() + RowRoadBytes(*plan, threads) > budget) {
+      Raise(FailureNumber::InvalidPicture);
+    }
+    return DecodeHeifRows(*plan, request);
+  }
+  return DecodeWithLibheif(whole, meta, request);
 }
 
 }  // namespace vistrama

@@ -30,8 +30,8 @@ heif_error De265Failure(de265_error error) {
                      de265_get_error_text(error));
 }
 
-bool FrameTooLarge(std::int64_t width, std::int64_t height) {
-  return width <= 0 || height <= 0 || width * height > kMostCodecFramePixels;
+bool FrameTooLarge(std::int64_t width, std::int64_t height, std::int64_t mostPixels) {
+  return width <= 0 || height <= 0 || width * height > mostPixels;
 }
 
 // The big-endian length in front of the unit at `at`; four bytes are there.
@@ -44,28 +44,35 @@ const heif_error kTooLarge =
     HeifFailure(heif_error_Memory_allocation_error, heif_suberror_Security_limit_exceeded,
                 "the HEVC stream's pictures are larger than allowed");
 
-// Whether a sequence parameter set announces pictures larger than any the loader lets
-// through: libde265 allocates its frames of that size before anything else can refuse them.
-bool AnnouncesTooLarge(const std::vector<std::uint8_t>& stream) {
+// Whether a sequence parameter set announces pictures of more than `mostPixels`: libde265
+// allocates its frames of that size before anything else can refuse them.
+bool AnnouncesTooLarge(const std::vector<std::uint8_t>& stream, std::int64_t mostPixels) {
   std::size_t at = 0;
   while (stream.size() - at >= kLengthBytes) {
     const std::uint32_t length = UnitLength(stream, at);
     at += kLengthBytes;
     if (length > stream.size() - at) return false;
     const std::optional<HevcCodedSize> coded = HevcSpsCodedSize(stream.data() + at, length);
-    if (coded && FrameTooLarge(coded->width, coded->height)) return true;
+    if (coded && FrameTooLarge(coded->width, coded->height, mostPixels)) return true;
     at += length;
   }
   return false;
 }
 
+// What a decode's frames are bounded by, and whether one was refused.
+struct FrameBound {
+  std::int64_t mostPixels = 0;
+  std::atomic<bool> refused{false};
+};
+
 // libde265 takes some of its frames from here (the frame's description comes as the
 // second argument). A refused frame is not an error to libde265 (it goes on without the
 // step that needed it), so the refusal is noted for the decode to fail on.
 de265_image_allocation boundedAllocation{
-    [](de265_decoder_context* context, auto* frame, de265_image* image, void* refused) -> int {
-      if (FrameTooLarge(frame->width, frame->height)) {
-        static_cast<std::atomic<bool>*>(refused)->store(true);
+    [](de265_decoder_context* context, auto* frame, de265_image* image, void* bound) -> int {
+      auto& frames = *static_cast<FrameBound*>(bound);
+      if (FrameTooLarge(frame->width, frame->height, frames.mostPixels)) {
+        frames.refused.store(true);
         return 0;
       }
       return de265_get_default_image_allocation_functions()->get_buffer(context, frame, image,
@@ -165,15 +172,16 @@ heif_error DecodeImage(void* decoder, heif_image** out) {
   *out = nullptr;
   // NAL units, each after its 4-byte big-endian length.
   CodedStream& hevc = *static_cast<CodedStream*>(decoder);
-  if (AnnouncesTooLarge(hevc.bytes)) return kTooLarge;
+  if (AnnouncesTooLarge(hevc.bytes, hevc.MostFramePixels())) return kTooLarge;
   // Declared before the context, whose threads may note a refusal until it is freed.
-  std::atomic<bool> refused{false};
+  FrameBound bound;
+  bound.mostPixels = hevc.MostFramePixels();
   const std::unique_ptr<de265_decoder_context, ContextDeleter> context(de265_new_decoder());
   if (context == nullptr) {
     return HeifFailure(heif_error_Memory_allocation_error, heif_suberror_Unspecified,
                        "no memory for libde265");
   }
-  de265_set_image_allocation_functions(context.get(), &boundedAllocation, &refused);
+  de265_set_image_allocation_functions(context.get(), &boundedAllocation, &bound);
   // Without worker threads libde265 decodes on the calling one.
   if (hevc.terms.threads > 1) de265_start_worker_threads(context.get(), hevc.terms.threads);
   const heif_error pushed = PushedUnits(context.get(), hevc.bytes);
@@ -181,7 +189,7 @@ heif_error DecodeImage(void* decoder, heif_image** out) {
   // libde265 holds its own copy of each unit.
   std::vector<std::uint8_t>().swap(hevc.bytes);
   const heif_error decoded = FirstPicture(context.get(), hevc.strict, out);
-  if (refused) {
+  if (bound.refused) {
     heif_image_release(*out);
     *out = nullptr;
     return kTooLarge;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/pictures/heif/bmff_boxes.h"
+#include "platform/pictures/heif/heif_limits.h"
 
 namespace vistrama {
 
@@ -80,6 +81,19 @@ struct CodedStream {
         static_cast<std::uint32_t>(heif_image_get_height(&frame, heif_channel_Y))};
     return terms.declared.empty() ||
            std::find(terms.declared.begin(), terms.declared.end(), size) != terms.declared.end();
+  }
+
+  // The most pixels a frame may be coded at: those of the largest size the decode's
+  // items declare, its sides rounded up to the largest coding block, and never more than
+  // any codec may allocate.
+  std::int64_t MostFramePixels() const {
+    if (terms.declared.empty()) return kMostCodecFramePixels;
+    std::int64_t most = 0;
+    for (const DeclaredSize& size : terms.declared) {
+      const auto rounded = [](std::int64_t side) { return (side + 63) / 64 * 64; };
+      most = std::max(most, rounded(size.width) * rounded(size.height));
+    }
+    return std::min(most, kMostCodecFramePixels);
   }
 
   // A frame went back to libheif.

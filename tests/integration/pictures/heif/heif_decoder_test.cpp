@@ -7,8 +7,11 @@
 #include <QByteArray>
 #include <QColor>
 #include <QImage>
+#include <QStringList>
 #include <QtEndian>
+#include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -16,6 +19,7 @@
 #include "integration/pictures/decoder_probe.h"
 #include "integration/pictures/encoded_by_tool.h"
 #include "integration/pictures/heif/heif_files.h"
+#include "platform/pictures/orientation.h"
 
 namespace vistrama {
 namespace {
@@ -26,6 +30,7 @@ using testing::kMarkedProbes;
 using testing::MarkedPicture;
 
 using testing::Avif;
+using testing::ByLibheifRgba;
 using testing::Declaring;
 using testing::Gradient;
 using testing::Heic;
@@ -71,8 +76,7 @@ TEST_P(HeifDecodeTest, DecodesUprightAtTheDrawnSize) {
   testing::ExpectDecodedAsInRow(DecodeHeif, GetParam());
 }
 
-// libheif turns an AVIF with irot 1 a quarter anticlockwise: blue on top, red below,
-// the white band on the left.
+// A rotation comes back as the orientation for the loader to apply (see below).
 INSTANTIATE_TEST_SUITE_P(
     Pictures, HeifDecodeTest,
     ::testing::Values(DecodeCase{"heic_scaled",
@@ -91,52 +95,40 @@ INSTANTIATE_TEST_SUITE_P(
                                  {300, 150},
                                  {300, 150},
                                  testing::kRedBandsOverBlack},
-                      DecodeCase{
-                          "avif_turned_by_its_rotation",
-                          [] {
-                            return Avif(MarkedPicture({320, 240}), {"--irot", "1"});
-                          },
-                          {800, 800},
-                          {240, 320},
-                          {240, 320},
-                          {{0.5, 0.25, Qt::blue}, {0.5, 0.75, Qt::red}, {0.03, 0.5, Qt::white}}}),
+                      DecodeCase{"avif_stored_as_coded",
+                                 [] {
+                                   return Avif(MarkedPicture({320, 240}), {"--irot", "1"});
+                                 },
+                                 {800, 800},
+                                 {320, 240},
+                                 {320, 240},
+                                 kMarkedProbes}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// What libheif's own conversion to interleaved RGBA gives, composed over black.
-QImage ByLibheifRgba(const QByteArray& file) {
-  const std::unique_ptr<heif_context, void (*)(heif_context*)> context(heif_context_alloc(),
-                                                                       heif_context_free);
-  EXPECT_EQ(heif_context_read_from_memory_without_copy(context.get(), file.constData(),
-                                                       static_cast<size_t>(file.size()), nullptr)
-                .code,
-            heif_error_Ok);
-  heif_image_handle* handle = nullptr;
-  EXPECT_EQ(heif_context_get_primary_image_handle(context.get(), &handle).code, heif_error_Ok);
-  const std::unique_ptr<heif_image_handle, void (*)(const heif_image_handle*)> held(
-      handle, heif_image_handle_release);
-  heif_decoding_options* options = heif_decoding_options_alloc();
-  options->convert_hdr_to_8bit = 1;
-  heif_image* decoded = nullptr;
-  EXPECT_EQ(heif_decode_image(handle, &decoded, heif_colorspace_RGB, heif_chroma_interleaved_RGBA,
-                              options)
-                .code,
-            heif_error_Ok);
-  heif_decoding_options_free(options);
-  const std::unique_ptr<heif_image, void (*)(const heif_image*)> image(decoded, heif_image_release);
-  const int width = heif_image_get_width(decoded, heif_channel_interleaved);
-  const int height = heif_image_get_height(decoded, heif_channel_interleaved);
-  int stride = 0;
-  const std::uint8_t* rows =
-      heif_image_get_plane_readonly(decoded, heif_channel_interleaved, &stride);
-  QImage picture(width, height, QImage::Format_RGB32);
-  for (int y = 0; y < height; ++y) {
-    const std::uint8_t* rgba = rows + static_cast<std::ptrdiff_t>(y) * stride;
-    for (int x = 0; x < width; ++x, rgba += 4) {
-      picture.setPixel(
-          x, y, qRgb(rgba[0] * rgba[3] / 255, rgba[1] * rgba[3] / 255, rgba[2] * rgba[3] / 255));
-    }
+// The rotation and mirroring of a picture come back as the EXIF orientation that puts the
+// picture as stored upright, as libheif would have turned it.
+TEST(HeifOrientationTest, GivesTheTransformationsAsTheOrientation) {
+  const struct {
+    QStringList options;
+    int orientation;
+  } cases[] = {
+      {{}, 1},
+      {{"--irot", "1"}, 8},
+      {{"--irot", "2"}, 3},
+      {{"--irot", "3"}, 6},
+      {{"--imir", "1"}, 2},
+      {{"--imir", "0"}, 4},
+      {{"--irot", "1", "--imir", "0"}, 5},
+      {{"--irot", "1", "--imir", "1"}, 7},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.options.join(' ').toStdString());
+    const auto decoded =
+        testing::DecodedFrom(DecodeHeif, Avif(MarkedPicture({64, 48}), c.options), {64, 64});
+    ASSERT_TRUE(decoded.has_value());
+    EXPECT_EQ(decoded->stored, QSize(64, 48));
+    EXPECT_EQ(decoded->orientation, c.orientation);
   }
-  return picture;
 }
 
 struct ConversionCase {
@@ -150,8 +142,10 @@ void PrintTo(const ConversionCase& row, std::ostream* out) {
 
 class HeifConversionTest : public ::testing::TestWithParam<ConversionCase> {};
 
-// Opaque pictures are converted by libheif to three bytes a pixel, the others to four:
-// at full size the shown pixels are libheif's RGBA conversion's, bit for bit.
+// The show converts the codec's planes a row at a time (heif/ycbcr_rows.h), and returns
+// the orientation for the loader to apply: at full size and put upright, the shown
+// pixels are libheif's own whole-picture conversion to RGBA, turned and cropped by
+// libheif, bit for bit, for every layout, depth, matrix and range.
 TEST_P(HeifConversionTest, ShowsWhatLibheifConvertsToRgba) {
   const QByteArray file = GetParam().file();
   ASSERT_FALSE(file.isEmpty());
@@ -162,29 +156,78 @@ TEST_P(HeifConversionTest, ShowsWhatLibheifConvertsToRgba) {
   const std::optional<DecodedPicture> decoded =
       DecodeHeif(buffer, {[](QSize stored) { return stored; }});
   ASSERT_TRUE(decoded.has_value());
-  ASSERT_EQ(decoded->pixels.size(), expected.size());
+  EXPECT_TRUE(decoded->report.heifRows) << "not the row road";
+  const QImage shown = Upright(decoded->pixels, TransformationOf(decoded->orientation));
+  ASSERT_EQ(shown.size(), expected.size());
   int differing = 0;
+  int largest = 0;
   for (int y = 0; y < expected.height(); ++y) {
     for (int x = 0; x < expected.width(); ++x) {
-      if (qRgb(qRed(decoded->pixels.pixel(x, y)), qGreen(decoded->pixels.pixel(x, y)),
-               qBlue(decoded->pixels.pixel(x, y))) != expected.pixel(x, y)) {
-        ++differing;
-      }
+      const QRgb ours = shown.pixel(x, y);
+      const QRgb theirs = expected.pixel(x, y);
+      const int difference =
+          std::max({std::abs(qRed(ours) - qRed(theirs)), std::abs(qGreen(ours) - qGreen(theirs)),
+                    std::abs(qBlue(ours) - qBlue(theirs))});
+      differing += difference > 0 ? 1 : 0;
+      largest = std::max(largest, difference);
     }
   }
-  EXPECT_EQ(differing, 0) << "pixels unlike libheif's RGBA conversion";
+  EXPECT_EQ(differing, 0) << "pixels unlike libheif's RGBA conversion, by up to " << largest;
 }
 
+// heif-enc writes a picture of an odd size as a grid of one larger tile; its alpha plane
+// likewise, and a grid with an alpha plane goes libheif's road. Pictures with alpha are of
+// an even size.
 const QSize kOddSize(97, 63);
+const QSize kEvenSize(96, 64);
+
+// The file with the matrix of its nclx colour boxes changed to `matrix`.
+QByteArray WithMatrix(const QByteArray& file, std::uint16_t matrix) {
+  return WithBoxes(file, "colr", [matrix](char* body) {
+    if (QByteArrayView(body, 4) == "nclx") qToBigEndian(matrix, body + 8);
+  });
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Encodings, HeifConversionTest,
     ::testing::Values(
+        // heif-enc writes an nclx box (BT.601, full range) unless told otherwise.
         ConversionCase{"heic_420", [] { return Heic(Gradient(kOddSize)); }},
-        ConversionCase{"heic_with_alpha",
+        ConversionCase{"heic_422",
                        [] {
-                         return Heic(testing::RedBands({97, 63}));
+                         return Heic(Gradient(kOddSize), {"-p", "chroma=422"});
                        }},
+        ConversionCase{"heic_444_limited_bt709",
+                       [] {
+                         return Heic(Gradient(kOddSize), {"-p", "chroma=444", "--full_range_flag",
+                                                          "0", "--matrix_coefficients", "1"});
+                       }},
+        ConversionCase{"heic_10_bit",
+                       [] { return Heic(Gradient(kOddSize, QImage::Format_RGBX64)); }},
+        ConversionCase{"heic_12_bit_444",
+                       [] {
+                         return Heic(Gradient(kOddSize, QImage::Format_RGBX64),
+                                     {"-b", "12", "-p", "chroma=444"});
+                       }},
+        ConversionCase{
+            "heic_monochrome",
+            [] { return Heic(Gradient(kEvenSize).convertToFormat(QImage::Format_Grayscale8)); }},
+        // A grid's monochrome tiles are converted as YCbCr with neutral chroma.
+        ConversionCase{"heic_monochrome_grid_limited",
+                       [] {
+                         return Heic(Gradient(kOddSize).convertToFormat(QImage::Format_Grayscale8),
+                                     {"--full_range_flag", "0"});
+                       }},
+        // Without a colour box libheif takes the stream's: here limited range, BT.709.
+        ConversionCase{"heic_without_colour_box",
+                       [] {
+                         return testing::WithoutColourBox(
+                             Heic(Gradient(kOddSize),
+                                  {"--full_range_flag", "0", "--matrix_coefficients", "1"}));
+                       }},
+        ConversionCase{"heic_with_alpha", [] { return Heic(testing::RedBands(kEvenSize)); }},
+        ConversionCase{"heic_10_bit_with_alpha",
+                       [] { return Heic(Gradient(kEvenSize, QImage::Format_RGBA64)); }},
         ConversionCase{
             "avif_420_full_bt601",
             [] {
@@ -195,6 +238,10 @@ INSTANTIATE_TEST_SUITE_P(
             [] {
               return Avif(Gradient(kOddSize), {"-y", "420", "-r", "limited", "--cicp", "1/13/1"});
             }},
+        ConversionCase{"avif_422_limited",
+                       [] {
+                         return Avif(Gradient(kOddSize), {"-y", "422", "-r", "limited"});
+                       }},
         ConversionCase{
             "avif_444_limited_bt601",
             [] {
@@ -205,6 +252,14 @@ INSTANTIATE_TEST_SUITE_P(
             [] {
               return Avif(Gradient(kOddSize), {"-y", "444", "-r", "full", "--cicp", "1/13/1"});
             }},
+        ConversionCase{"avif_400",
+                       [] {
+                         return Avif(Gradient(kOddSize), {"-y", "400"});
+                       }},
+        ConversionCase{"avif_400_10_bit_limited",
+                       [] {
+                         return Avif(Gradient(kOddSize), {"-y", "400", "-d", "10", "-r", "l"});
+                       }},
         ConversionCase{"avif_10_bit_420",
                        [] {
                          return Avif(Gradient(kOddSize), {"-d", "10", "-y", "420"});
@@ -213,7 +268,93 @@ INSTANTIATE_TEST_SUITE_P(
             "avif_10_bit_444_limited",
             [] {
               return Avif(Gradient(kOddSize), {"-d", "10", "-y", "444", "-r", "limited"});
-            }}),
+            }},
+        ConversionCase{"avif_12_bit_420_limited",
+                       [] {
+                         return Avif(Gradient(kOddSize, QImage::Format_RGBX64),
+                                     {"-d", "12", "-y", "420", "-r", "limited"});
+                       }},
+        ConversionCase{
+            "avif_12_bit_444",
+            [] {
+              return Avif(Gradient(kOddSize, QImage::Format_RGBX64), {"-d", "12", "-y", "444"});
+            }},
+        ConversionCase{"avif_with_alpha",
+                       [] { return Avif(Gradient(kOddSize, QImage::Format_ARGB32)); }},
+        ConversionCase{"avif_10_bit_with_alpha",
+                       [] {
+                         return Avif(Gradient(kOddSize, QImage::Format_RGBA64), {"-d", "10"});
+                       }},
+        ConversionCase{"avif_without_colour_box",
+                       [] {
+                         return testing::WithoutColourBox(
+                             Avif(Gradient(kOddSize), {"-r", "limited", "--cicp", "1/13/1"}));
+                       }},
+        // Matrix 0: the planes are G, B and R.
+        ConversionCase{"avif_gbr",
+                       [] {
+                         return Avif(Gradient(kOddSize), {"-y", "444", "--cicp", "1/13/0"});
+                       }},
+        ConversionCase{
+            "avif_gbr_limited",
+            [] {
+              return Avif(Gradient(kOddSize), {"-y", "444", "-r", "limited", "--cicp", "1/13/0"});
+            }},
+        ConversionCase{"avif_ycgco",
+                       [] {
+                         return Avif(Gradient(kOddSize), {"-y", "444", "--cicp", "1/13/8"});
+                       }},
+        ConversionCase{"avif_bt2020",
+                       [] {
+                         return Avif(Gradient(kOddSize), {"-r", "limited", "--cicp", "9/16/9"});
+                       }},
+        // Matrices 12 and 13 take their coefficients from the primaries.
+        ConversionCase{"avif_chromaticity_derived",
+                       [] {
+                         return Avif(Gradient(kOddSize), {"--cicp", "12/13/12"});
+                       }},
+        ConversionCase{"avif_unspecified_matrix",
+                       [] {
+                         return Avif(Gradient(kOddSize), {"--cicp", "2/2/2"});
+                       }},
+        // A matrix libheif does not know (3 is reserved) takes its defaults.
+        ConversionCase{"avif_reserved_matrix",
+                       [] {
+                         return WithMatrix(Avif(Gradient(kOddSize), {"--cicp", "1/13/6"}), 3);
+                       }},
+        ConversionCase{"avif_turned_a_quarter",
+                       [] {
+                         return Avif(Gradient(kOddSize), {"--irot", "1"});
+                       }},
+        ConversionCase{"avif_turned_half",
+                       [] {
+                         return Avif(Gradient(kOddSize), {"--irot", "2"});
+                       }},
+        ConversionCase{"avif_turned_three_quarters",
+                       [] {
+                         return Avif(Gradient(kOddSize), {"--irot", "3"});
+                       }},
+        ConversionCase{"avif_mirrored_top_to_bottom",
+                       [] {
+                         return Avif(Gradient(kOddSize), {"--imir", "0"});
+                       }},
+        ConversionCase{"avif_mirrored_left_to_right",
+                       [] {
+                         return Avif(Gradient(kOddSize), {"--imir", "1"});
+                       }},
+        ConversionCase{"avif_turned_and_mirrored",
+                       [] {
+                         return Avif(Gradient(kOddSize), {"--irot", "1", "--imir", "0"});
+                       }},
+        ConversionCase{"avif_cropped",
+                       [] {
+                         return Avif(Gradient(kOddSize), {"--crop", "10,7,60,40"});
+                       }},
+        ConversionCase{"avif_cropped_then_turned",
+                       [] {
+                         return Avif(Gradient(kOddSize),
+                                     {"--crop", "3,20,81,37", "--irot", "3", "--imir", "1"});
+                       }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 class HeifFailureTest : public ::testing::TestWithParam<FileCase> {};

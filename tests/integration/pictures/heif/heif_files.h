@@ -1,5 +1,8 @@
 #pragma once
 
+#include <gtest/gtest.h>
+#include <libheif/heif.h>
+
 #include <QByteArray>
 #include <QColor>
 #include <QImage>
@@ -7,6 +10,7 @@
 #include <QStringList>
 #include <QtEndian>
 #include <cstdint>
+#include <memory>
 
 #include "integration/pictures/encoded_by_tool.h"
 
@@ -42,11 +46,57 @@ inline QImage Gradient(QSize size, QImage::Format format = QImage::Format_RGB32)
   return picture;
 }
 
+// What libheif's own conversion to interleaved RGBA gives with its built-in decoders,
+// turned, mirrored and cropped as the file says, composed over black.
+inline QImage ByLibheifRgba(const QByteArray& file) {
+  const std::unique_ptr<heif_context, void (*)(heif_context*)> context(heif_context_alloc(),
+                                                                       heif_context_free);
+  EXPECT_EQ(heif_context_read_from_memory_without_copy(context.get(), file.constData(),
+                                                       static_cast<size_t>(file.size()), nullptr)
+                .code,
+            heif_error_Ok);
+  heif_image_handle* handle = nullptr;
+  EXPECT_EQ(heif_context_get_primary_image_handle(context.get(), &handle).code, heif_error_Ok);
+  const std::unique_ptr<heif_image_handle, void (*)(const heif_image_handle*)> held(
+      handle, heif_image_handle_release);
+  heif_decoding_options* options = heif_decoding_options_alloc();
+  options->convert_hdr_to_8bit = 1;
+  heif_image* decoded = nullptr;
+  EXPECT_EQ(heif_decode_image(handle, &decoded, heif_colorspace_RGB, heif_chroma_interleaved_RGBA,
+                              options)
+                .code,
+            heif_error_Ok);
+  heif_decoding_options_free(options);
+  const std::unique_ptr<heif_image, void (*)(const heif_image*)> image(decoded, heif_image_release);
+  const int width = heif_image_get_width(decoded, heif_channel_interleaved);
+  const int height = heif_image_get_height(decoded, heif_channel_interleaved);
+  int stride = 0;
+  const std::uint8_t* rows =
+      heif_image_get_plane_readonly(decoded, heif_channel_interleaved, &stride);
+  QImage picture(width, height, QImage::Format_RGB32);
+  for (int y = 0; y < height; ++y) {
+    const std::uint8_t* rgba = rows + static_cast<std::ptrdiff_t>(y) * stride;
+    for (int x = 0; x < width; ++x, rgba += 4) {
+      picture.setPixel(
+          x, y, qRgb(rgba[0] * rgba[3] / 255, rgba[1] * rgba[3] / 255, rgba[2] * rgba[3] / 255));
+    }
+  }
+  return picture;
+}
+
 // The file with every `box` of it changed by `change`, given the box's body.
 template <typename Change>
 QByteArray WithBoxes(QByteArray file, const char* box, Change change) {
   for (qsizetype at = file.indexOf(box); at >= 0; at = file.indexOf(box, at + 4)) {
     change(file.data() + at + 4);
+  }
+  return file;
+}
+
+// The file with its colour boxes renamed, so that only the stream says what its colours are.
+inline QByteArray WithoutColourBox(QByteArray file) {
+  for (qsizetype at = file.indexOf("colr"); at >= 0; at = file.indexOf("colr", at + 4)) {
+    file.replace(at, 4, "free");
   }
   return file;
 }

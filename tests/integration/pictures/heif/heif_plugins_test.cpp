@@ -20,6 +20,7 @@
 #include "integration/pictures/decoder_probe.h"
 #include "integration/pictures/encoded_by_tool.h"
 #include "integration/pictures/heif/heif_files.h"
+#include "platform/pictures/heif/bmff_boxes.h"
 #include "platform/pictures/heif/heif_decoder.h"
 
 namespace vistrama {
@@ -31,14 +32,6 @@ using testing::Avif;
 using testing::Gradient;
 using testing::Heic;
 using testing::WithBoxes;
-
-// The file with its colour boxes renamed, so that only the stream says what its colours are.
-QByteArray WithoutColourBox(QByteArray file) {
-  for (qsizetype at = file.indexOf("colr"); at >= 0; at = file.indexOf("colr", at + 4)) {
-    file.replace(at, 4, "free");
-  }
-  return file;
-}
 
 // The file with the length of the first unit in its media data made far longer than the
 // data.
@@ -121,9 +114,14 @@ struct Route {
   std::int64_t ownFrames = 0;
 };
 
+// The show's decoders learn the sizes the file's items declare, as the loader lends them.
 Route DecodedBy(bool own, const QByteArray& file) {
   if (!own) return Route{ByLibheif(file, nullptr), 0};
-  const OwnHeifDecoders decoders(2);
+  const std::optional<QByteArrayView> meta = TopLevelBox(file, "meta");
+  const std::vector<DeclaredSize> declared =
+      meta ? CodedItemSizes(*meta).value_or(std::vector<DeclaredSize>{})
+           : std::vector<DeclaredSize>{};
+  const OwnHeifDecoders decoders(2, declared);
   Decoded decoded = ByLibheif(file, &decoders);
   return Route{std::move(decoded), decoders.Frames()};
 }
@@ -176,7 +174,7 @@ INSTANTIATE_TEST_SUITE_P(
                    10},
         PluginCase{"heic_without_colour_box",
                    [] {
-                     return WithoutColourBox(
+                     return testing::WithoutColourBox(
                          Heic(Gradient(kOddSize),
                               {"--full_range_flag", "0", "--matrix_coefficients", "1"}));
                    }},
@@ -224,7 +222,7 @@ INSTANTIATE_TEST_SUITE_P(
                    [] { return Avif(Gradient(kOddSize, QImage::Format_ARGB32)); }},
         PluginCase{"avif_without_colour_box",
                    [] {
-                     return WithoutColourBox(
+                     return testing::WithoutColourBox(
                          Avif(Gradient(kOddSize), {"-r", "limited", "--cicp", "1/13/1"}));
                    }},
         PluginCase{"avif_grid_of_six_tiles",
@@ -242,8 +240,8 @@ TEST(HeifPluginFailureTest, UnitLongerThanItsItemIsRefused) {
   testing::ExpectInvalidPicture(DecodeHeif, file);
 }
 
-// A stream whose frame is larger than any the loader lets through, in a file that claims
-// a small picture: refused before the codec allocates the frame.
+// A stream whose frame is larger than its file's items declare (4160 x 4160 in a file that
+// claims 64 x 48): refused before the codec allocates the frame.
 TEST(HeifPluginFailureTest, FrameLargerThanItsContainerSaysIsRefused) {
   QImage flat(4160, 4160, QImage::Format_RGB32);
   flat.fill(Qt::gray);

@@ -310,5 +310,83 @@ TEST(BmffPrimaryTiles, FindsEachTilesHiddenFlag) {
   }
 }
 
+// A location box of version 1 whose fields are 4 bytes wide: each item with its
+// construction method, base offset and extents.
+// One item, with one extent or two (the second when its length is not 0).
+struct Located {
+  std::uint32_t item;
+  int construction;
+  std::uint32_t base;
+  std::uint32_t offset;
+  std::uint32_t length;
+  std::uint32_t secondOffset = 0;
+  std::uint32_t secondLength = 0;
+};
+
+QByteArray Locations(const Located& item) {
+  const bool two = item.secondLength != 0;
+  QByteArray body = Big(0x4440, 2) + Big(1, 2) + Big(item.item, 2) +
+                    Big(static_cast<std::uint64_t>(item.construction), 2) + Big(0, 2) +
+                    Big(item.base, 4) + Big(two ? 2 : 1, 2) + Big(item.offset, 4) +
+                    Big(item.length, 4);
+  if (two) body += Big(item.secondOffset, 4) + Big(item.secondLength, 4);
+  return FullBox("iloc", 1, 0, body);
+}
+
+// An item's bytes come from the file or the item data box, its extents one after the
+// other; an extent past either end, or bytes over the most asked for, give none.
+TEST(BmffItemBytes, JoinsTheExtentsWithinTheirSource) {
+  const QByteArray file = "0123456789abcdef";
+  const QByteArray idat = Box("idat", "grid-data");
+  const struct {
+    const char* what;
+    Located location;
+    std::optional<QByteArray> bytes;
+  } cases[] = {
+      {"one extent in the file", {1, 0, 0, 2, 3}, "234"},
+      {"a base offset", {1, 0, 10, 2, 3}, "cde"},
+      {"two extents", {1, 0, 0, 8, 2, 0, 2}, "8901"},
+      {"to the last byte", {1, 0, 0, 14, 2}, "ef"},
+      {"one byte past the end", {1, 0, 0, 14, 3}, std::nullopt},
+      {"an offset past the end", {1, 0, 0, 17, 0}, std::nullopt},
+      {"a length that would wrap", {1, 0, 0, 4, 0xFFFFFFFF}, std::nullopt},
+      {"over the most bytes", {1, 0, 0, 0, 16}, std::nullopt},
+      {"in the item data box", {1, 1, 0, 5, 4}, "data"},
+      {"past the item data box", {1, 1, 0, 5, 5}, std::nullopt},
+      {"another construction", {1, 2, 0, 0, 1}, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const QByteArray meta = Big(0, 4) + FullBox("pitm", 0, 0, Big(1, 2)) + HiddenItems({1}) +
+                            Locations(c.location) + idat;
+    const std::optional<HeifItems> items = ReadHeifItems(meta);
+    ASSERT_TRUE(items.has_value());
+    const HeifItem* item = items->Item(1);
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->type, "av01");
+    EXPECT_TRUE(item->hidden);
+    const std::optional<QByteArray> bytes = ItemBytes(*items, *item, file, 12);
+    ASSERT_EQ(bytes.has_value(), c.bytes.has_value());
+    if (bytes) {
+      EXPECT_EQ(QByteArray(bytes->constData(), bytes->size()), *c.bytes);
+    }
+  }
+}
+
+TEST(BmffItems, RefusesLocationsItCannotRead) {
+  const QByteArray start = Big(0, 4) + FullBox("pitm", 0, 0, Big(1, 2));
+  const struct {
+    const char* what;
+    QByteArray iloc;
+  } cases[] = {
+      {"fields 3 bytes wide", FullBox("iloc", 1, 0, Big(0x3340, 2) + Big(0, 2))},
+      {"version 3", FullBox("iloc", 3, 0, Big(0x4440, 2) + Big(0, 2))},
+      {"an item cut short",
+       FullBox("iloc", 1, 0, Big(0x4440, 2) + Big(1, 2) + Big(1, 2) + Big(0, 2))},
+      {"more items than any picture has", FullBox("iloc", 1, 0, Big(0x4440, 2) + Big(5000, 2))},
+  };
+  for (const auto& c : cases) EXPECT_FALSE(ReadHeifItems(start + c.iloc).has_value()) << c.what;
+}
+
 }  // namespace
 }  // namespace vistrama
