@@ -3,10 +3,12 @@
 // grid whose size crops the last column and row.
 //   make_grid_heic IN.png OUT.heic [QUALITY [PRESET]]   x265's preset, default fast
 //   make_grid_heic --photo WIDTH HEIGHT OUT.png   a photo-like picture to start from
+//   make_grid_heic --quarters WIDTH HEIGHT OUT.png   red, green, blue and yellow quarters
 // The photo is smooth colour waves under fine grain, so that it codes about as a photo
 // does; it is made here because ImageMagick's policy refuses pictures past 128 megapixels.
 #include <QCoreApplication>
 #include <QDir>
+#include <QHash>
 #include <QImage>
 #include <QImageReader>
 #include <QProcess>
@@ -46,20 +48,47 @@ QImage Photo(int width, int height) {
   return photo;
 }
 
+// Each quarter in one colour, so that a test sees on the screen where each part landed.
+QImage Quarters(int width, int height) {
+  QImage quarters(width, height, QImage::Format_RGB32);
+  for (int y = 0; y < height; ++y) {
+    auto* row = reinterpret_cast<QRgb*>(quarters.scanLine(y));
+    const bool lower = y >= height / 2;
+    for (int x = 0; x < width; ++x) {
+      const bool right = x >= width / 2;
+      row[x] = lower ? (right ? qRgb(255, 255, 0) : qRgb(0, 0, 255))
+                     : (right ? qRgb(0, 255, 0) : qRgb(255, 0, 0));
+    }
+  }
+  return quarters;
+}
+
 bool Encode(const QImage& picture, const QString& out, const QString& quality,
             const QString& preset) {
   QTemporaryDir folder;
   if (!folder.isValid()) return false;
   const int columns = (picture.width() + kTile - 1) / kTile;
   const int rows = (picture.height() + kTile - 1) / kTile;
+  // Tiles of the same pixels are coded once: a picture of flat colours has a few hundred
+  // tiles but a handful of different ones.
   std::vector<QString> tiles;
+  std::vector<std::size_t> tileOf;
+  QHash<QByteArray, std::size_t> seen;
   for (int row = 0; row < rows; ++row) {
     for (int column = 0; column < columns; ++column) {
-      const QString name = folder.filePath(QString("t%1_%2.png").arg(row).arg(column));
       // Past the picture the tile is black: the grid's size crops it.
-      if (!picture.copy(column * kTile, row * kTile, kTile, kTile).save(name, "PNG", 1)) {
-        return false;
+      const QImage tile = picture.copy(column * kTile, row * kTile, kTile, kTile);
+      const QByteArray pixels(reinterpret_cast<const char*>(tile.constBits()),
+                              static_cast<qsizetype>(tile.sizeInBytes()));
+      const auto found = seen.constFind(pixels);
+      if (found != seen.constEnd()) {
+        tileOf.push_back(*found);
+        continue;
       }
+      const QString name = folder.filePath(QString("t%1_%2.png").arg(row).arg(column));
+      if (!tile.save(name, "PNG", 1)) return false;
+      seen.insert(pixels, tiles.size());
+      tileOf.push_back(tiles.size());
       tiles.push_back(name);
     }
   }
@@ -93,8 +122,8 @@ bool Encode(const QImage& picture, const QString& out, const QString& quality,
   file.picture = picture.size();
   file.rows = rows;
   file.columns = columns;
-  for (const QByteArray& heic : coded) {
-    const std::optional<grid::CodedTile> tile = grid::TileOf(heic);
+  for (const std::size_t coding : tileOf) {
+    const std::optional<grid::CodedTile> tile = grid::TileOf(coded[coding]);
     if (!tile) {
       std::fprintf(stderr, "a tile is no single HEVC picture\n");
       return false;
@@ -115,14 +144,17 @@ int main(int argc, char** argv) {
   QCoreApplication application(argc, argv);
   const QStringList arguments = application.arguments();
   QImageReader::setAllocationLimit(0);
-  if (arguments.size() == 5 && arguments[1] == "--photo") {
-    const QImage photo = Photo(arguments[2].toInt(), arguments[3].toInt());
-    return photo.save(arguments[4], "PNG", 1) ? 0 : 1;
+  if (arguments.size() == 5 && (arguments[1] == "--photo" || arguments[1] == "--quarters")) {
+    const int width = arguments[2].toInt();
+    const int height = arguments[3].toInt();
+    const QImage made = arguments[1] == "--photo" ? Photo(width, height) : Quarters(width, height);
+    return made.save(arguments[4], "PNG", 1) ? 0 : 1;
   }
   if (arguments.size() < 3) {
     std::fprintf(stderr,
                  "usage: make_grid_heic IN.png OUT.heic [QUALITY [PRESET]]\n"
-                 "       make_grid_heic --photo WIDTH HEIGHT OUT.png\n");
+                 "       make_grid_heic --photo WIDTH HEIGHT OUT.png\n"
+                 "       make_grid_heic --quarters WIDTH HEIGHT OUT.png\n");
     return 2;
   }
   QImageReader reader(arguments[1]);

@@ -258,6 +258,24 @@ e2e_expect_pixels() {
   e2e_fail "screen pixels:$bad"
 }
 
+# Polls the screen until the pixel at X Y is within 24 of #RRGGBB in each channel.
+e2e_expect_near() {
+  local x=$1 y=$2 want=$3 shot="$E2E_TMP/near.png" i actual
+  for ((i = 0; i < 30; i++)); do
+    e2e_screenshot "$shot"
+    actual=$(e2e_pixel "$shot" "$x" "$y")
+    if [[ -n "$actual" ]] && (( 
+      ${#actual} == 7 &&
+      (16#${actual:1:2} - 16#${want:1:2}) ** 2 <= 576 &&
+      (16#${actual:3:2} - 16#${want:3:2}) ** 2 <= 576 &&
+      (16#${actual:5:2} - 16#${want:5:2}) ** 2 <= 576 )); then
+      return 0
+    fi
+    sleep 0.2
+  done
+  e2e_fail "($x,$y) is $actual, not near $want"
+}
+
 e2e_key() { xdotool key --clearmodifiers "$@"; }
 
 e2e_type() { xdotool type --delay 30 "$1"; }

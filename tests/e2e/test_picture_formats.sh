@@ -24,28 +24,10 @@ base h '#8000FF' && "$E2E_CONVERT" "$E2E_PICTURES/h.png" "$E2E_PICTURES/h.ppm"
 
 e2e_write_index "False,3,False,0," a.jpg b.png c.heic d.avif e.jxl f.dng g.svg h.ppm
 
-# Polls the screen until the pixel at X Y is within 24 of #RRGGBB in each channel.
-expect_near() {
-  local x=$1 y=$2 want=$3 shot="$E2E_TMP/near.png" i actual
-  for ((i = 0; i < 30; i++)); do
-    e2e_screenshot "$shot"
-    actual=$(e2e_pixel "$shot" "$x" "$y")
-    if [[ -n "$actual" ]] && (( 
-      ${#actual} == 7 &&
-      (16#${actual:1:2} - 16#${want:1:2}) ** 2 <= 576 &&
-      (16#${actual:3:2} - 16#${want:3:2}) ** 2 <= 576 &&
-      (16#${actual:5:2} - 16#${want:5:2}) ** 2 <= 576 )); then
-      return 0
-    fi
-    sleep 0.2
-  done
-  e2e_fail "($x,$y) is $actual, not near $want"
-}
-
 # A 400 x 300 picture of FILL, centred at 200, 150: its colour inside, black beside it.
 expect_landscape() {
-  expect_near 400 300 "$2"
-  expect_near 204 300 '#FFFFFF'
+  e2e_expect_near 400 300 "$2"
+  e2e_expect_near 204 300 '#FFFFFF'
   e2e_expect_pixels "195 300 #000000" "400 145 #000000"
   e2e_pass "$1 shows 400 x 300 in its colour"
 }
@@ -59,8 +41,8 @@ for step in 'PNG #00FF00' 'HEIC #0000FF' 'AVIF #FFFF00' 'JPEG-XL #FF00FF'; do
 done
 
 e2e_key Right
-expect_near 400 300 '#00FFFF'
-expect_near 254 300 '#FFFFFF'
+e2e_expect_near 400 300 '#00FFFF'
+e2e_expect_near 254 300 '#FFFFFF'
 e2e_expect_pixels "245 300 #000000" "400 95 #000000"
 e2e_pass "the DNG shows its preview turned upright, 300 x 400"
 
