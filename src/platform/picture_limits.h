@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 namespace vistrama {
@@ -26,5 +27,11 @@ inline constexpr std::int64_t kMostDecoderBytes = std::int64_t{160} << 20;
 // phone's 12-megapixel photo, and with two pictures at their drawn size still well under
 // 300 MB in all.
 inline constexpr std::int64_t kMostWholePictureBytes = std::int64_t{192} << 20;
+
+// A picture decoded ahead of the show, at its drawn size: a square picture fitted to the
+// width of a 4K screen (3840 x 3840 pixels) and no more. A larger one is loaded when the
+// show reaches it; two such pictures are what preparing ahead may add to the show's
+// memory.
+inline constexpr std::size_t kMostPreparedPictureBytes = std::size_t{64} << 20;
 
 }  // namespace vistrama
