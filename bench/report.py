@@ -29,6 +29,11 @@ KINDS = {
 }
 LINE_ORDER = ["feh-step", "feh-slideshow", "nsxiv-step", "qimgv-step", "vistrama-step",
               "vistrama-slideshow"]
+# The lines that measure a wait, not a pace: the key pressed a second after a picture
+# appeared, to the next picture; and the timer's tick, a second after the picture before,
+# to its picture. Their own table, in milliseconds.
+WAIT_ORDER = ["feh-pause", "nsxiv-pause", "qimgv-pause", "vistrama-pause", "vistrama-timer"]
+TIMER_INTERVAL_S = {"vistrama-timer": 1.0}
 # Each line keeps its colour whichever viewers a batch lacks: the peers in greys and
 # blues, Vistrama in orange.
 COLOURS = {"feh-step": "#8c8c8c", "feh-slideshow": "#c8c8c8", "nsxiv-step": "#5b84b8",
@@ -56,7 +61,9 @@ def main():
         sys.exit("report: no results in " + folder)
     sets = list(dict.fromkeys(r["set"] for r in rows))
     present = set(r["line"] for r in rows)
-    lines = [l for l in LINE_ORDER if l in present] + sorted(present - set(LINE_ORDER))
+    waits = [l for l in WAIT_ORDER if l in present]
+    lines = [l for l in LINE_ORDER if l in present] + sorted(
+        present - set(LINE_ORDER) - set(WAIT_ORDER))
 
     def runs(set_name, line):
         return [r for r in rows if r["set"] == set_name and r["line"] == line]
@@ -97,6 +104,20 @@ def main():
                   if rss and feh_rss else "–")
         table.append("| " + " | ".join([label(set_name)] + cells + [ratio, memory]) + " |")
         chart.append('"%s" %s' % (label(set_name), " ".join(bars)))
+
+    if waits:
+        head = ["set"] + waits
+        table += ["", "Waits, ms (median of the runs' median waits):", "",
+                  "| " + " | ".join(head) + " |", "|" + "---|" * len(head)]
+        for set_name in sets:
+            cells = []
+            for line in waits:
+                gap = median(painted(runs(set_name, line)), "medgap")
+                if gap is None:
+                    cells.append("–")
+                else:
+                    cells.append("%.0f" % (1000 * (gap - TIMER_INTERVAL_S.get(line, 0))))
+            table.append("| " + " | ".join([label(set_name)] + cells) + " |")
 
     with open(os.path.join(folder, "table.md"), "w") as f:
         f.write("\n".join(table) + "\n")

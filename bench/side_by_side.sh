@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
 # Side by side: Vistrama and the viewers people use show the same picture sets full
 # screen on an X server of their own (Xvfb with openbox), each picture verified on screen
-# by bench/paint_watch; then the table and the chart of seconds per picture.
+# by bench/paint_watch; then the table and the chart of seconds per picture, and the table
+# of waits: from a key pressed a second after a picture appeared to the next picture, and
+# from the timer's tick to its picture.
 #   bench/side_by_side.sh [SET...]     default: jpeg6000 portrait png4000
 # Sets: those of bench/make_sets.sh, made when missing. Environment (all optional):
 #   VISTRAMA=build/vistrama   the executable to measure (built when it is the default)
-#   LINES='feh-step feh-slideshow nsxiv-step qimgv-step vistrama-step vistrama-slideshow'
+#   LINES='feh-step feh-slideshow nsxiv-step qimgv-step vistrama-step vistrama-slideshow
+#          feh-pause nsxiv-pause qimgv-pause vistrama-pause vistrama-timer'
 #   RUNS=3                    runs of every line; the lines take turns within a run
 #   COUNT=                    pictures a set (default: each set's own)
 #   PICS=/tmp/vistrama-bench/pictures
@@ -18,7 +21,8 @@ set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 root=$(cd "$here/.." && pwd)
 [ $# -gt 0 ] || set -- jpeg6000 portrait png4000
-lines=${LINES:-feh-step feh-slideshow nsxiv-step qimgv-step vistrama-step vistrama-slideshow}
+lines=${LINES:-feh-step feh-slideshow nsxiv-step qimgv-step vistrama-step vistrama-slideshow
+  feh-pause nsxiv-pause qimgv-pause vistrama-pause vistrama-timer}
 runs=${RUNS:-3}
 screen=${SCREEN:-1920x1080x24}
 export PICS=${PICS:-/tmp/vistrama-bench/pictures}
@@ -84,9 +88,9 @@ for _ in $(seq 100); do
   sleep 0.1
 done
 
-# Vistrama reads an index file: no auto-advance for the step line; for the slide show a
-# 1 ms interval and the last picture once more, so that it stays up a whole step before
-# the show ends by itself. The drive prefix is the set's folder.
+# Vistrama reads an index file: no auto-advance for the step lines; for the slide show a
+# 1 ms interval (1 s for the timer line) and the last picture once more, so that it stays
+# up a whole step before the show ends by itself. The drive prefix is the set's folder.
 vistrama_index() {
   local file
   {
@@ -116,7 +120,8 @@ EOF
 }
 
 # LINE: the program, how it fits a picture, paint_watch's keys, the command ({FILES},
-# {FIRST}, {INDEX}) and what is written before each run.
+# {FIRST}, {INDEX}) and what is written before each run. A pause line presses its key a
+# second after each picture appeared: what a viewer does meanwhile is what it gains.
 line_of() {
   case $1 in
     feh-step) echo "feh|shrink|-k Right -q q|feh -F {FILES}|" ;;
@@ -127,6 +132,13 @@ line_of() {
       echo "$vistrama|orientation|-k Right -q Escape|$vistrama {INDEX}|vistrama_index False 5" ;;
     vistrama-slideshow)
       echo "$vistrama|orientation||$vistrama {INDEX}|vistrama_index True 0.001" ;;
+    feh-pause) echo "feh|shrink|-k Right -w 1000 -q q|feh -F {FILES}|" ;;
+    nsxiv-pause) echo "nsxiv|shrink|-k n -w 1000 -q q|nsxiv -f -b {FILES}|" ;;
+    qimgv-pause) echo "qimgv|shrink|-k Right -w 1000 -q Q|qimgv {FIRST}|qimgv_config" ;;
+    vistrama-pause)
+      echo "$vistrama|orientation|-k Right -w 1000 -q Escape|$vistrama {INDEX}|vistrama_index False 5" ;;
+    vistrama-timer)
+      echo "$vistrama|orientation||$vistrama {INDEX}|vistrama_index True 1" ;;
     *) return 1 ;;
   esac
 }
