@@ -16,4 +16,9 @@ void ExpectLikelyPictures(Show& show, bool timerTicks, std::int32_t direction);
 // Tells the picture loader that nothing is likely: a prompt may name any picture.
 void ExpectNoPicture(Show& show);
 
+// Tells the picture loader to expect picture 1, before the show has loaded its index: the
+// index is read aside, on a show record of its own, with no box shown and no end of the
+// program, so that whatever fails there fails again, as before, when the show loads it.
+void ExpectFirstPicture(Show& show);
+
 }  // namespace vistrama

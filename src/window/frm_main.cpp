@@ -11,6 +11,8 @@ namespace vistrama {
 void FrmMain::Form_Load() {
   ShowState& state = ShowModule.State;
   if (ShowModule.Services.process.AnotherCopyRunning()) EndProgram(ShowModule);
+  // Picture 1 is decoded while the file type is registered and the window placed.
+  ExpectFirstPicture(ShowModule);
   RegisterFileType(ShowModule);
   MeasureScreen();
   PlaceWindow();

@@ -112,5 +112,24 @@ TEST(LikelyPicturesJumpTest, ExpectsNothingWhileThePromptIsOpen) {
   EXPECT_EQ(fixture.pictures.expected.back(), Paths({6, 7}));
 }
 
+// Picture 1 is expected before the show loads its index; the show then loads it as ever.
+TEST(FirstPictureTest, IsExpectedBeforeTheIndexIsLoaded) {
+  ShowFixture fixture;
+  fixture.WriteIndex(kStill, 3);
+  fixture.Start();
+  ASSERT_GE(fixture.pictures.expected.size(), 2u);
+  EXPECT_EQ(fixture.pictures.expected.front(), Paths({1}));
+  EXPECT_EQ(fixture.pictures.loaded, Paths({1}));
+}
+
+// Reading the index ahead shows nothing: a refused index is reported once, by the show.
+TEST(FirstPictureTest, RefusedIndexIsReportedOnceAsBefore) {
+  ShowFixture fixture;
+  EXPECT_THROW(fixture.Start(), ProgramEnded);
+  EXPECT_EQ(fixture.dialogs.boxes.size(), 1u);
+  EXPECT_EQ(fixture.process.endCount, 1);
+  EXPECT_TRUE(fixture.pictures.expected.empty());
+}
+
 }  // namespace
 }  // namespace vistrama::testing
