@@ -15,14 +15,15 @@ namespace vistrama::testing {
 
 // A picture source whose decodes on any thread but the one that made it (the threads
 // that prepare ahead) wait at a gate until it opens, a minute at most, so that a test
-// can act while a preparation is in progress. Counts the decodes.
+// can act while a preparation is in progress; a path let through never waits. Counts the
+// decodes.
 class GatedSource final : public PictureSource {
  public:
   explicit GatedSource(PictureSource& inner) : inner_(inner) {}
 
   Decoded Decode(const std::string& path, int threads) override {
     ++decodes_;
-    if (std::this_thread::get_id() != owner_) {
+    if (std::this_thread::get_id() != owner_ && path != letThrough_) {
       std::unique_lock<std::mutex> lock(mutex_);
       atGate_.push_back(path);
       changed_.notify_all();
@@ -54,6 +55,9 @@ class GatedSource final : public PictureSource {
 
   int Decodes() const { return decodes_; }
 
+  // Before any decode.
+  void LetThrough(const std::string& path) { letThrough_ = path; }
+
   void Open() {
     {
       const std::lock_guard<std::mutex> lock(mutex_);
@@ -69,6 +73,7 @@ class GatedSource final : public PictureSource {
   std::condition_variable changed_;
   std::vector<std::string> atGate_;
   bool open_ = false;
+  std::string letThrough_;
   std::atomic<int> decodes_ = 0;
 };
 

@@ -24,8 +24,8 @@ namespace vistrama::testing {
 namespace {
 
 // A show of real picture files in a scratch folder, picture n being 100 + n pixels wide,
-// whose pictures are prepared ahead through a gate that holds every preparation until the
-// test opens it.
+// whose pictures are prepared ahead through a gate that holds every preparation but that
+// of picture 1 until the test opens it.
 struct GatedShow {
   ScratchFolder folder;
   FakeProcess process;
@@ -53,6 +53,7 @@ struct GatedShow {
       fields.insert(fields.end(), {name, "caption"});
     }
     files.files[process.programFolder + "\\Index.vtm"] = fields;
+    gated.LetThrough(PathOf(1));
   }
   // Nothing may be left waiting at the gate when the pictures stop their threads.
   ~GatedShow() { gated.Open(); }
