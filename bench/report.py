@@ -74,8 +74,9 @@ def main():
 
     def label(set_name):
         first = next(r for r in rows if r["set"] == set_name)
-        return "%s × %s×%s %s" % (first["pictures"], first["width"], first["height"],
-                                  KINDS.get(set_name, set_name))
+        base, slow = set_name.split("@")[0], set_name.endswith("@slow")
+        return "%s × %s×%s %s%s" % (first["pictures"], first["width"], first["height"],
+                                    KINDS.get(base, base), ", slow storage" if slow else "")
 
     head = ["set"] + lines + ["Vistrama / feh", "peak RSS, Vistrama / feh"]
     table = ["| " + " | ".join(head) + " |", "|" + "---|" * len(head)]

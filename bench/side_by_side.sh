@@ -14,6 +14,9 @@
 #   PICS=/tmp/vistrama-bench/pictures
 #   OUT=/tmp/vistrama-bench/results/DATE   results.tsv, logs/, table.md, speed.png
 #   SCREEN=1920x1080x24
+#   SLOW_MS=                  also each set behind slow storage: a FUSE mount of PICS
+#                             (bench/slow_files) that holds back the first read of every
+#                             opened file by this many milliseconds; rows SET@slow
 # A viewer that is not installed is skipped with a line (bench/install.sh --peers).
 # bench/publish.sh OUT then puts the table into docs/performance.md and the chart into
 # docs/speed.png.
@@ -49,14 +52,21 @@ fi
 watch=$build/bench/paint_watch
 [ -x "$vistrama" ] || { say "no program at $vistrama"; exit 2; }
 [ -x "$watch" ] || { say "no paint_watch in $build/bench (bench/install.sh, then reconfigure)"; exit 2; }
+slow_ms=${SLOW_MS:-}
+slow_files=$build/bench/slow_files
+if [ -n "$slow_ms" ]; then
+  cmake --build "$build" --target slow_files >/dev/null 2>&1 && command -v fusermount3 >/dev/null ||
+    { say "SLOW_MS needs bench/slow_files and fusermount3 (libfuse3-dev, fuse3)"; exit 2; }
+fi
 
 "$here/make_sets.sh" "$@" >&2
 
 mkdir -p "$out/logs"
 out=$(cd "$out" && pwd)
 work=$(mktemp -d /tmp/vistrama-bench-run.XXXXXX)
-xvfb='' wm=''
+xvfb='' wm='' slowfs=''
 cleanup() {
+  [ -n "$slowfs" ] && fusermount3 -u "$work/slow" 2>/dev/null && wait "$slowfs" 2>/dev/null
   [ -n "$wm" ] && kill "$wm" 2>/dev/null && wait "$wm" 2>/dev/null
   [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null && wait "$xvfb" 2>/dev/null
   rm -rf "$work"
@@ -161,9 +171,19 @@ printf 'set\tline\trun\tpictures\twidth\theight\tmode\tseen\tinorder\tfirst\tlas
   echo "vistrama: $vistrama ($(git -C "$root" describe --always --dirty 2>/dev/null || echo '?'))"
 } >"$out/machine.txt"
 
+targets=("$@")
+if [ -n "$slow_ms" ]; then
+  mkdir -p "$work/slow"
+  "$slow_files" "$PICS" "$work/slow" "$slow_ms" >"$out/logs/slow_files.log" 2>&1 &
+  slowfs=$!
+  for _ in $(seq 100); do [ -e "$work/slow/$1" ] && break; sleep 0.1; done
+  [ -e "$work/slow/$1" ] || { say "slow_files did not mount (see $out/logs/slow_files.log)"; exit 1; }
+  for set in "$@"; do targets+=("$set@slow"); done
+fi
+
 field() { sed -n "s/.* $1=\([^ ]*\).*/\1/p" <<<"$2"; }
-for set in "$@"; do
-  dir=$PICS/$set
+for set in "${targets[@]}"; do
+  if [ "${set%@slow}" = "$set" ]; then dir=$PICS/$set; else dir=$work/slow/${set%@slow}; fi
   files=()
   while IFS=$'\t' read -r _ _ _ file; do files+=("$dir/$file"); done <"$dir/manifest.tsv"
   IFS=$'\t' read -r _ width height _ <"$dir/manifest.tsv"
