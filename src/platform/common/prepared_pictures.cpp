@@ -65,8 +65,10 @@ std::shared_ptr<const Picture> PreparedPictures::LoadPicture(const std::string& 
       Schedule();
     } else if (candidate && candidate->state == Entry::State::kDecoding) {
       depth_ = kMostKept;
+      waiting_ = true;
       Schedule();
       changed_.wait(lock, [&candidate] { return candidate->state != Entry::State::kDecoding; });
+      waiting_ = false;
     } else if (candidate && candidate->state == Entry::State::kReady) {
       depth_ = 1;
     }
@@ -187,12 +189,16 @@ void PreparedPictures::Forget(const std::shared_ptr<Entry>& entry) {
 }
 
 // The expected pictures not yet kept or on their way are queued, the likeliest first,
-// while there is room: the picture just left gives way to them.
+// while there is room: the picture just left gives way to them. Two pictures are decoded
+// at once at most: two ahead only while the show waits for one of them, else one ahead
+// and the one the show may be loading itself.
 void PreparedPictures::Schedule() {
   const std::size_t depth = std::min(depth_, expected_.size());
+  const int mostAhead = waiting_ ? kMostKept : 1;
   for (std::size_t i = 0; i < depth; ++i) {
     const std::string& path = expected_[i];
     if (Find(path)) continue;
+    if (decoding_ + static_cast<int>(queue_.size()) >= mostAhead) return;
     if (Kept() >= kMostKept) justLeft_.reset();
     if (Kept() >= kMostKept) return;
     auto entry = std::make_shared<Entry>(path);

@@ -89,6 +89,8 @@ class PreparedPictures final : public PictureLoader {
   // Decodes in progress whose picture is no longer expected.
   int orphans_ = 0;
   int decoding_ = 0;
+  // The show waits for a picture being prepared.
+  bool waiting_ = false;
   bool stopping_ = false;
   std::vector<std::thread> workers_;
 };
