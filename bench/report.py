@@ -30,10 +30,25 @@ KINDS = {
 LINE_ORDER = ["feh-step", "feh-slideshow", "nsxiv-step", "qimgv-step", "vistrama-step",
               "vistrama-slideshow"]
 # The lines that measure a wait, not a pace: the key pressed a second after a picture
-# appeared, to the next picture; and the timer's tick, a second after the picture before,
-# to its picture. Their own table, in milliseconds.
+# appeared, to the next picture; and the timer's ticks, a second apart, to their pictures.
+# Their own table, in milliseconds.
 WAIT_ORDER = ["feh-pause", "nsxiv-pause", "qimgv-pause", "vistrama-pause", "vistrama-timer"]
 TIMER_INTERVAL_S = {"vistrama-timer": 1.0}
+
+
+def timer_lateness(events_file, interval):
+    """The median of how much later than picture 1 plus whole intervals each picture
+    appeared. The timer starts when picture 1 is first on the screen, a little before the
+    screen is read, so the figure is the wait from the tick less that constant lag."""
+    seen = {}
+    with open(events_file) as f:
+        for line in f:
+            fields = line.split()
+            if len(fields) == 3 and fields[1] == "show":
+                seen.setdefault(int(fields[2]), float(fields[0]))
+    if 1 not in seen or len(seen) < 2:
+        return None
+    return statistics.median(seen[n] - seen[1] - (n - 1) * interval for n in seen if n > 1)
 # Each line keeps its colour whichever viewers a batch lacks: the peers in greys and
 # blues, Vistrama in orange.
 COLOURS = {"feh-step": "#8c8c8c", "feh-slideshow": "#c8c8c8", "nsxiv-step": "#5b84b8",
@@ -108,16 +123,22 @@ def main():
 
     if waits:
         head = ["set"] + waits
-        table += ["", "Waits, ms (median of the runs' median waits):", "",
+        table += ["", "Waits, ms: key pressed a second after a picture to the next picture"
+                  " (median); each picture after the timer's tick, less the constant lag of"
+                  " the timer's start behind picture 1 (median):", "",
                   "| " + " | ".join(head) + " |", "|" + "---|" * len(head)]
         for set_name in sets:
             cells = []
             for line in waits:
-                gap = median(painted(runs(set_name, line)), "medgap")
-                if gap is None:
-                    cells.append("–")
+                good = painted(runs(set_name, line))
+                if line in TIMER_INTERVAL_S:
+                    late = [timer_lateness(os.path.join(folder, "logs", "%s.%s.%s.events" % (
+                        set_name, line, r["run"])), TIMER_INTERVAL_S[line]) for r in good]
+                    late = [v for v in late if v is not None]
+                    gap = statistics.median(late) if late else None
                 else:
-                    cells.append("%.0f" % (1000 * (gap - TIMER_INTERVAL_S.get(line, 0))))
+                    gap = median(good, "medgap")
+                cells.append("–" if gap is None else "%.0f" % (1000 * gap))
             table.append("| " + " | ".join([label(set_name)] + cells) + " |")
 
     with open(os.path.join(folder, "table.md"), "w") as f:

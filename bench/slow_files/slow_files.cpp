@@ -1,6 +1,7 @@
 // slow_files: shows a folder read-only at a mount point through FUSE, the first read of
 // every opened file held back by a fixed delay, as pictures behind slow storage (a
-// network share, a sleeping disk) arrive. For the side-by-side bench's slow-storage row.
+// network share, a sleeping disk) arrive: the wait comes once a file, and the bytes then
+// follow at the speed of the folder below. For the side-by-side bench's slow-storage row.
 //
 //   slow_files FOLDER MOUNTPOINT DELAY_MS      runs in the foreground until unmounted
 //                                              (fusermount3 -u MOUNTPOINT)
@@ -11,8 +12,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -42,28 +45,36 @@ int ReadFolder(const char* path, void* buffer, fuse_fill_dir_t fill, off_t, fuse
   return 0;
 }
 
-// The file handle carries the descriptor, and in its top bit whether the delay was paid.
-constexpr std::uint64_t kDelayPaid = std::uint64_t{1} << 63;
+// An open file: its descriptor, and whether its delay has been paid. FUSE hands every
+// request a copy of the open's handle, so what changes lives here.
+struct OpenFile {
+  int fd;
+  std::atomic<bool> delayPaid{false};
+};
+
+OpenFile& OpenOf(const fuse_file_info* file) {
+  return *reinterpret_cast<OpenFile*>(static_cast<std::uintptr_t>(file->fh));
+}
 
 int Open(const char* path, fuse_file_info* file) {
   if ((file->flags & O_ACCMODE) != O_RDONLY) return -EROFS;
   const int fd = open(Under(path).c_str(), O_RDONLY);
   if (fd < 0) return -errno;
-  file->fh = static_cast<std::uint64_t>(fd);
+  file->fh = reinterpret_cast<std::uintptr_t>(new OpenFile{fd});
   return 0;
 }
 
 int Read(const char*, char* buffer, size_t size, off_t offset, fuse_file_info* file) {
-  if ((file->fh & kDelayPaid) == 0) {
-    std::this_thread::sleep_for(delay);
-    file->fh |= kDelayPaid;
-  }
-  const ssize_t got = pread(static_cast<int>(file->fh & ~kDelayPaid), buffer, size, offset);
+  OpenFile& open = OpenOf(file);
+  if (!open.delayPaid.exchange(true)) std::this_thread::sleep_for(delay);
+  const ssize_t got = pread(open.fd, buffer, size, offset);
   return got < 0 ? -errno : static_cast<int>(got);
 }
 
 int Release(const char*, fuse_file_info* file) {
-  close(static_cast<int>(file->fh & ~kDelayPaid));
+  OpenFile* open = &OpenOf(file);
+  close(open->fd);
+  delete open;
   return 0;
 }
 
