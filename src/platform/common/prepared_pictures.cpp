@@ -17,6 +17,10 @@ constexpr int kMostKept = 2;
 constexpr int kThreadsWhenAsked = 2;
 constexpr int kThreadsAhead = 1;
 
+// Preparations start only while fewer decodes than this run, the show's own among them:
+// each takes a picture's working memory.
+constexpr int kMostDecodes = 2;
+
 }  // namespace
 
 struct PreparedPictures::Entry {
@@ -65,10 +69,8 @@ std::shared_ptr<const Picture> PreparedPictures::LoadPicture(const std::string& 
       Schedule();
     } else if (candidate && candidate->state == Entry::State::kDecoding) {
       depth_ = kMostKept;
-      waiting_ = true;
       Schedule();
       changed_.wait(lock, [&candidate] { return candidate->state != Entry::State::kDecoding; });
-      waiting_ = false;
     } else if (candidate && candidate->state == Entry::State::kReady) {
       depth_ = 1;
     }
@@ -82,7 +84,7 @@ std::shared_ptr<const Picture> PreparedPictures::LoadPicture(const std::string& 
     decoded = candidate->decoded;
   } else {
     candidate.reset();
-    decoded = source_.Decode(path, kThreadsWhenAsked);
+    decoded = DecodeHere(path);
   }
 
   std::shared_ptr<const Picture> picture = decoded.picture;
@@ -95,6 +97,31 @@ std::shared_ptr<const Picture> PreparedPictures::LoadPicture(const std::string& 
     if (Kept() > kMostKept) justLeft_.reset();
   }
   return picture;
+}
+
+// Never waits for a preparation: a jump or a step back against a run of quick steps ahead
+// is loaded at once, beside the two preparations that may still be running, and no
+// preparation starts until it is done.
+PictureSource::Decoded PreparedPictures::DecodeHere(const std::string& path) {
+  {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    ++running_;
+  }
+  const auto done = [this] {
+    {
+      const std::lock_guard<std::mutex> lock(mutex_);
+      --running_;
+    }
+    changed_.notify_all();
+  };
+  try {
+    PictureSource::Decoded decoded = source_.Decode(path, kThreadsWhenAsked);
+    done();
+    return decoded;
+  } catch (...) {
+    done();
+    throw;
+  }
 }
 
 void PreparedPictures::ExpectPictures(const std::vector<std::string>& paths) {
@@ -131,12 +158,14 @@ int PreparedPictures::KeptCount() const {
 void PreparedPictures::Work() {
   std::unique_lock<std::mutex> lock(mutex_);
   for (;;) {
-    changed_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
+    changed_.wait(lock,
+                  [this] { return stopping_ || (!queue_.empty() && running_ < kMostDecodes); });
     if (stopping_) return;
     const std::shared_ptr<Entry> entry = queue_.front();
     queue_.pop_front();
     entry->state = Entry::State::kDecoding;
     ++decoding_;
+    ++running_;
     lock.unlock();
     // A picture that fails here is loaded again when it is reached, and fails there.
     PictureSource::Decoded decoded;
@@ -149,6 +178,7 @@ void PreparedPictures::Work() {
     }
     lock.lock();
     --decoding_;
+    --running_;
     if (!entry->wanted) --orphans_;
     entry->state = ready ? Entry::State::kReady : Entry::State::kFailed;
     if (entry->wanted) entry->decoded = std::move(decoded);
@@ -189,16 +219,14 @@ void PreparedPictures::Forget(const std::shared_ptr<Entry>& entry) {
 }
 
 // The expected pictures not yet kept or on their way are queued, the likeliest first,
-// while there is room: the picture just left gives way to them. Two pictures are decoded
-// at once at most: two ahead only while the show waits for one of them, else one ahead
-// and the one the show may be loading itself.
+// while there is room: the picture just left gives way to them. As many are on their way
+// as the show looks ahead.
 void PreparedPictures::Schedule() {
   const std::size_t depth = std::min(depth_, expected_.size());
-  const int mostAhead = waiting_ ? kMostKept : 1;
   for (std::size_t i = 0; i < depth; ++i) {
     const std::string& path = expected_[i];
     if (Find(path)) continue;
-    if (decoding_ + static_cast<int>(queue_.size()) >= mostAhead) return;
+    if (decoding_ + queue_.size() >= depth_) return;
     if (Kept() >= kMostKept) justLeft_.reset();
     if (Kept() >= kMostKept) return;
     auto entry = std::make_shared<Entry>(path);

@@ -42,7 +42,9 @@ class PictureSource {
 // failed, is loaded on the asking thread when it is asked for, so that what a load
 // raises comes from that load alone. At most two pictures are kept or on their way
 // besides the one last given. When the show asks for a picture still being prepared (keys
-// faster than decodes), the picture expected after it starts on the other thread.
+// faster than decodes), the picture expected after it starts on the other thread, and
+// from then on two pictures are prepared at once. A preparation starts only while fewer
+// than two decodes run, the asking thread's own among them.
 class PreparedPictures final : public PictureLoader {
  public:
   // `workers` threads prepare; with none, every picture is loaded when it is asked for.
@@ -67,6 +69,7 @@ class PreparedPictures final : public PictureLoader {
  private:
   struct Entry;
 
+  PictureSource::Decoded DecodeHere(const std::string& path);
   void Work();
   int Kept() const;
   bool IsExpected(const std::string& path) const;
@@ -88,9 +91,9 @@ class PreparedPictures final : public PictureLoader {
   std::size_t depth_ = 1;
   // Decodes in progress whose picture is no longer expected.
   int orphans_ = 0;
-  int decoding_ = 0;
-  // The show waits for a picture being prepared.
-  bool waiting_ = false;
+  std::size_t decoding_ = 0;
+  // Decodes in progress, the show's own among them.
+  int running_ = 0;
   bool stopping_ = false;
   std::vector<std::thread> workers_;
 };
