@@ -1,7 +1,8 @@
 // Checks of the Win32 platform's rules on their inputs, run under Wine: how the argument
 // is cut from a command line, the program's folder, the drawn size of a picture, twips
 // per pixel at each DPI, EXIF orientation, what the WIC loader makes of real and broken
-// files, files' identities, and pictures prepared ahead on threads of their own. Prints each failed check and exits non-zero when any failed.
+// files, files' identities, and pictures prepared ahead on threads of their own. Prints
+// each failed check and exits non-zero when any failed.
 #include <windows.h>
 
 #include <wincodec.h>
@@ -21,8 +22,8 @@
 #include "platform/common/drawn_size.h"
 #include "platform/common/prepared_pictures.h"
 #include "platform/file_identity.h"
-#include "platform/win32/read_only_file.h"
 #include "platform/win32/process_win32.h"
+#include "platform/win32/read_only_file.h"
 #include "platform/win32/wide_text.h"
 #include "platform/win32gui/upright_pixels.h"
 #include "platform/win32gui/wic_picture_loader.h"

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "platform/byte_source.h"
-#include "platform/file_identity.h"
 #include "platform/common/jpeg_orientation.h"
+#include "platform/file_identity.h"
 #include "platform/picture_limits.h"
 #include "platform/win32/read_only_file.h"
 #include "platform/win32/wide_text.h"
