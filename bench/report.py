@@ -36,6 +36,26 @@ KINDS = {
 }
 LINE_ORDER = ["feh-step", "feh-slideshow", "nsxiv-step", "qimgv-step", "vistrama-step",
               "vistrama-slideshow"]
+# The lines that measure a wait, not a pace: the key pressed a second after a picture
+# appeared, to the next picture; and the timer's ticks, a second apart, to their pictures.
+# Their own table, in milliseconds.
+WAIT_ORDER = ["feh-pause", "nsxiv-pause", "qimgv-pause", "vistrama-pause", "vistrama-timer"]
+TIMER_INTERVAL_S = {"vistrama-timer": 1.0}
+
+
+def timer_lateness(events_file, interval):
+    """The median of how much later than picture 1 plus whole intervals each picture
+    appeared. The timer starts when picture 1 is first on the screen, a little before the
+    screen is read, so the figure is the wait from the tick less that constant lag."""
+    seen = {}
+    with open(events_file) as f:
+        for line in f:
+            fields = line.split()
+            if len(fields) == 3 and fields[1] == "show":
+                seen.setdefault(int(fields[2]), float(fields[0]))
+    if 1 not in seen or len(seen) < 2:
+        return None
+    return statistics.median(seen[n] - seen[1] - (n - 1) * interval for n in seen if n > 1)
 # Each line keeps its colour whichever viewers a batch lacks: the peers in greys and
 # blues, Vistrama in orange.
 COLOURS = {"feh-step": "#8c8c8c", "feh-slideshow": "#c8c8c8", "nsxiv-step": "#5b84b8",
@@ -63,7 +83,9 @@ def main():
         sys.exit("report: no results in " + folder)
     sets = list(dict.fromkeys(r["set"] for r in rows))
     present = set(r["line"] for r in rows)
-    lines = [l for l in LINE_ORDER if l in present] + sorted(present - set(LINE_ORDER))
+    waits = [l for l in WAIT_ORDER if l in present]
+    lines = [l for l in LINE_ORDER if l in present] + sorted(
+        present - set(LINE_ORDER) - set(WAIT_ORDER))
 
     def runs(set_name, line):
         return [r for r in rows if r["set"] == set_name and r["line"] == line]
@@ -74,8 +96,9 @@ def main():
 
     def label(set_name):
         first = next(r for r in rows if r["set"] == set_name)
-        return "%s × %s×%s %s" % (first["pictures"], first["width"], first["height"],
-                                  KINDS.get(set_name, set_name))
+        base, slow = set_name.split("@")[0], set_name.endswith("@slow")
+        return "%s × %s×%s %s%s" % (first["pictures"], first["width"], first["height"],
+                                    KINDS.get(base, base), ", slow storage" if slow else "")
 
     head = ["set"] + lines + ["Vistrama / feh", "peak RSS, Vistrama / feh"]
     table = ["| " + " | ".join(head) + " |", "|" + "---|" * len(head)]
@@ -104,6 +127,26 @@ def main():
                   if rss and feh_rss else "–")
         table.append("| " + " | ".join([label(set_name)] + cells + [ratio, memory]) + " |")
         chart.append('"%s" %s' % (label(set_name), " ".join(bars)))
+
+    if waits:
+        head = ["set"] + waits
+        table += ["", "Waits, ms: key pressed a second after a picture to the next picture"
+                  " (median); each picture after the timer's tick, less the constant lag of"
+                  " the timer's start behind picture 1 (median):", "",
+                  "| " + " | ".join(head) + " |", "|" + "---|" * len(head)]
+        for set_name in sets:
+            cells = []
+            for line in waits:
+                good = painted(runs(set_name, line))
+                if line in TIMER_INTERVAL_S:
+                    late = [timer_lateness(os.path.join(folder, "logs", "%s.%s.%s.events" % (
+                        set_name, line, r["run"])), TIMER_INTERVAL_S[line]) for r in good]
+                    late = [v for v in late if v is not None]
+                    gap = statistics.median(late) if late else None
+                else:
+                    gap = median(good, "medgap")
+                cells.append("–" if gap is None else "%.0f" % (1000 * gap))
+            table.append("| " + " | ".join([label(set_name)] + cells) + " |")
 
     with open(os.path.join(folder, "table.md"), "w") as f:
         f.write("\n".join(table) + "\n")

@@ -1,16 +1,22 @@
 #!/usr/bin/env bash
 # Side by side: Vistrama and the viewers people use show the same picture sets full
 # screen on an X server of their own (Xvfb with openbox), each picture verified on screen
-# by bench/paint_watch; then the table and the chart of seconds per picture.
+# by bench/paint_watch; then the table and the chart of seconds per picture, and the table
+# of waits: from a key pressed a second after a picture appeared to the next picture, and
+# from the timer's tick to its picture.
 #   bench/side_by_side.sh [SET...]     default: jpeg6000 portrait png4000
 # Sets: those of bench/make_sets.sh, made when missing. Environment (all optional):
 #   VISTRAMA=build/vistrama   the executable to measure (built when it is the default)
-#   LINES='feh-step feh-slideshow nsxiv-step qimgv-step vistrama-step vistrama-slideshow'
+#   LINES='feh-step feh-slideshow nsxiv-step qimgv-step vistrama-step vistrama-slideshow
+#          feh-pause nsxiv-pause qimgv-pause vistrama-pause vistrama-timer'
 #   RUNS=3                    runs of every line; the lines take turns within a run
 #   COUNT=                    pictures a set (default: each set's own)
 #   PICS=/tmp/vistrama-bench/pictures
 #   OUT=/tmp/vistrama-bench/results/DATE   results.tsv, logs/, table.md, speed.png
 #   SCREEN=1920x1080x24
+#   SLOW_MS=                  also each set behind slow storage: a FUSE mount of PICS
+#                             (bench/slow_files) that holds back the first read of every
+#                             opened file by this many milliseconds; rows SET@slow
 # A viewer that is not installed is skipped with a line (bench/install.sh --peers).
 # bench/publish.sh OUT then puts the table into docs/performance.md and the chart into
 # docs/speed.png.
@@ -18,7 +24,8 @@ set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 root=$(cd "$here/.." && pwd)
 [ $# -gt 0 ] || set -- jpeg6000 portrait png4000
-lines=${LINES:-feh-step feh-slideshow nsxiv-step qimgv-step vistrama-step vistrama-slideshow}
+lines=${LINES:-feh-step feh-slideshow nsxiv-step qimgv-step vistrama-step vistrama-slideshow
+  feh-pause nsxiv-pause qimgv-pause vistrama-pause vistrama-timer}
 runs=${RUNS:-3}
 screen=${SCREEN:-1920x1080x24}
 export PICS=${PICS:-/tmp/vistrama-bench/pictures}
@@ -45,14 +52,21 @@ fi
 watch=$build/bench/paint_watch
 [ -x "$vistrama" ] || { say "no program at $vistrama"; exit 2; }
 [ -x "$watch" ] || { say "no paint_watch in $build/bench (bench/install.sh, then reconfigure)"; exit 2; }
+slow_ms=${SLOW_MS:-}
+slow_files=$build/bench/slow_files
+if [ -n "$slow_ms" ]; then
+  cmake --build "$build" --target slow_files >/dev/null 2>&1 && command -v fusermount3 >/dev/null ||
+    { say "SLOW_MS needs bench/slow_files and fusermount3 (libfuse3-dev, fuse3)"; exit 2; }
+fi
 
 "$here/make_sets.sh" "$@" >&2
 
 mkdir -p "$out/logs"
 out=$(cd "$out" && pwd)
 work=$(mktemp -d /tmp/vistrama-bench-run.XXXXXX)
-xvfb='' wm=''
+xvfb='' wm='' slowfs=''
 cleanup() {
+  [ -n "$slowfs" ] && fusermount3 -u "$work/slow" 2>/dev/null && wait "$slowfs" 2>/dev/null
   [ -n "$wm" ] && kill "$wm" 2>/dev/null && wait "$wm" 2>/dev/null
   [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null && wait "$xvfb" 2>/dev/null
   rm -rf "$work"
@@ -84,9 +98,9 @@ for _ in $(seq 100); do
   sleep 0.1
 done
 
-# Vistrama reads an index file: no auto-advance for the step line; for the slide show a
-# 1 ms interval and the last picture once more, so that it stays up a whole step before
-# the show ends by itself. The drive prefix is the set's folder.
+# Vistrama reads an index file: no auto-advance for the step lines; for the slide show a
+# 1 ms interval (1 s for the timer line) and the last picture once more, so that it stays
+# up a whole step before the show ends by itself. The drive prefix is the set's folder.
 vistrama_index() {
   local file
   {
@@ -116,7 +130,8 @@ EOF
 }
 
 # LINE: the program, how it fits a picture, paint_watch's keys, the command ({FILES},
-# {FIRST}, {INDEX}) and what is written before each run.
+# {FIRST}, {INDEX}) and what is written before each run. A pause line presses its key a
+# second after each picture appeared: what a viewer does meanwhile is what it gains.
 line_of() {
   case $1 in
     feh-step) echo "feh|shrink|-k Right -q q|feh -F {FILES}|" ;;
@@ -127,6 +142,13 @@ line_of() {
       echo "$vistrama|orientation|-k Right -q Escape|$vistrama {INDEX}|vistrama_index False 5" ;;
     vistrama-slideshow)
       echo "$vistrama|orientation||$vistrama {INDEX}|vistrama_index True 0.001" ;;
+    feh-pause) echo "feh|shrink|-k Right -w 1000 -q q|feh -F {FILES}|" ;;
+    nsxiv-pause) echo "nsxiv|shrink|-k n -w 1000 -q q|nsxiv -f -b {FILES}|" ;;
+    qimgv-pause) echo "qimgv|shrink|-k Right -w 1000 -q Q|qimgv {FIRST}|qimgv_config" ;;
+    vistrama-pause)
+      echo "$vistrama|orientation|-k Right -w 1000 -q Escape|$vistrama {INDEX}|vistrama_index False 5" ;;
+    vistrama-timer)
+      echo "$vistrama|orientation||$vistrama {INDEX}|vistrama_index True 1" ;;
     *) return 1 ;;
   esac
 }
@@ -149,9 +171,19 @@ printf 'set\tline\trun\tpictures\twidth\theight\tmode\tseen\tinorder\tfirst\tlas
   echo "vistrama: $vistrama ($(git -C "$root" describe --always --dirty 2>/dev/null || echo '?'))"
 } >"$out/machine.txt"
 
+targets=("$@")
+if [ -n "$slow_ms" ]; then
+  mkdir -p "$work/slow"
+  "$slow_files" "$PICS" "$work/slow" "$slow_ms" >"$out/logs/slow_files.log" 2>&1 &
+  slowfs=$!
+  for _ in $(seq 100); do [ -e "$work/slow/$1" ] && break; sleep 0.1; done
+  [ -e "$work/slow/$1" ] || { say "slow_files did not mount (see $out/logs/slow_files.log)"; exit 1; }
+  for set in "$@"; do targets+=("$set@slow"); done
+fi
+
 field() { sed -n "s/.* $1=\([^ ]*\).*/\1/p" <<<"$2"; }
-for set in "$@"; do
-  dir=$PICS/$set
+for set in "${targets[@]}"; do
+  if [ "${set%@slow}" = "$set" ]; then dir=$PICS/$set; else dir=$work/slow/${set%@slow}; fi
   files=()
   while IFS=$'\t' read -r _ _ _ file; do files+=("$dir/$file"); done <"$dir/manifest.tsv"
   IFS=$'\t' read -r _ width height _ <"$dir/manifest.tsv"

@@ -11,6 +11,7 @@
 #include "platform/common/command_line.h"
 #include "platform/common/event_dispatch.h"
 #include "platform/common/file_text_files.h"
+#include "platform/common/prepared_pictures.h"
 #include "platform/posix/heap.h"
 #include "platform/posix/process_posix.h"
 #include "platform/qt/chinese_font.h"
@@ -84,7 +85,8 @@ int main(int argc, char** argv) {
   FileTextFiles files(process.Presented());
   QtDialogs dialogs;
   QtScreen screen;
-  QtPictureLoader pictures(screen);
+  QtPictureLoader decoder(screen);
+  PreparedPictures pictures(decoder);
   Show show{ShowState{}, Platform{process, dialogs, files, pictures, screen, SystemApi()}};
 
   EventDispatch dispatch(dialogs, [&process](ExitStatus status) { process.EndProgram(status); });

@@ -9,6 +9,7 @@
 #include "app/system_api_instance.h"
 #include "platform/common/event_dispatch.h"
 #include "platform/common/file_text_files.h"
+#include "platform/common/prepared_pictures.h"
 #include "platform/win32/process_win32.h"
 #include "platform/win32gui/wic_picture_loader.h"
 #include "platform/win32gui/win32_dialogs.h"
@@ -43,7 +44,8 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
   FileTextFiles files;
   Win32Dialogs dialogs(instance);
   Win32Screen screen;
-  WicPictureLoader pictures(TwipsOf(screen));
+  WicPictureLoader decoder(TwipsOf(screen));
+  PreparedPictures pictures(decoder);
   Show show{ShowState{}, Platform{process, dialogs, files, pictures, screen, SystemApi()}};
 
   EventDispatch dispatch(dialogs, [&process](ExitStatus status) { process.EndProgram(status); });

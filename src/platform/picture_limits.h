@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 namespace vistrama {
@@ -40,5 +41,11 @@ constexpr std::int64_t WholePictureBudget(std::int64_t physicalBytes) {
   const std::int64_t share = physicalBytes / kPhysicalMemoryShare;
   return share > kMostWholePictureBytes ? share : kMostWholePictureBytes;
 }
+
+// A picture decoded ahead of the show, at its drawn size: a square picture fitted to the
+// width of a 4K screen (3840 x 3840 pixels) and no more. A larger one is loaded when the
+// show reaches it; two such pictures are what preparing ahead may add to the show's
+// memory.
+inline constexpr std::size_t kMostPreparedPictureBytes = std::size_t{64} << 20;
 
 }  // namespace vistrama

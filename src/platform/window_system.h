@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "runtime/truth.h"
 
@@ -41,6 +42,10 @@ class PictureLoader {
   // Raises FileNotFound (or another file failure) for a file that cannot be opened and
   // InvalidPicture for one that holds no picture it can read.
   virtual std::shared_ptr<const Picture> LoadPicture(const std::string& path) = 0;
+  // The pictures the show will most likely ask for next, the likeliest first; none when
+  // nothing is likely (a prompt asks for any number). A loader may decode them ahead, and
+  // keeps to itself whatever befalls them until they are asked for.
+  virtual void ExpectPictures(const std::vector<std::string>& /*paths*/) {}
 };
 
 // The image control. With Stretch off, assigning a picture gives the control the

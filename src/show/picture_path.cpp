@@ -18,8 +18,11 @@ std::string PictureFolder(const ShowState& state, std::int32_t n) {
 }  // namespace
 
 std::string PicturePath(Show& show, std::int16_t n) {
-  const ShowState& state = show.State;
-  if (n > state.PictureCount || n < 1) EndProgram(show);
+  if (n > show.State.PictureCount || n < 1) EndProgram(show);
+  return CataloguePath(show.State, n);
+}
+
+std::string CataloguePath(const ShowState& state, std::int16_t n) {
   const std::string folder = PictureFolder(state, n);
   const std::string& name = state.PictureNames(n);
   if (LastChar(folder) == "\\") return folder + name;

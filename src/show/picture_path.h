@@ -11,4 +11,7 @@ namespace vistrama {
 // PictureCount: that is how the show ends at either end of its catalogue.
 std::string PicturePath(Show& show, std::int16_t n);
 
+// The full path of picture `n`, 1 to PictureCount, of the catalogue in `state`.
+std::string CataloguePath(const ShowState& state, std::int16_t n);
+
 }  // namespace vistrama

@@ -2,6 +2,7 @@
 
 #include "runtime/conversions.h"
 #include "show/index_loading.h"
+#include "show/likely_pictures.h"
 #include "show/register_file_type.h"
 #include "show/show_picture.h"
 
@@ -10,6 +11,8 @@ namespace vistrama {
 void FrmMain::Form_Load() {
   ShowState& state = ShowModule.State;
   if (ShowModule.Services.process.AnotherCopyRunning()) EndProgram(ShowModule);
+  // Picture 1 is decoded while the file type is registered and the window placed.
+  ExpectFirstPicture(ShowModule);
   RegisterFileType(ShowModule);
   MeasureScreen();
   PlaceWindow();
@@ -17,6 +20,7 @@ void FrmMain::Form_Load() {
   ShowPicture(ShowModule, SlideImage, state.CurrentIndex);
   ShowTimer.SetEnabled(IsTrue(state.AutoShow));
   ShowTimer.SetInterval(state.ShowInterval);
+  ExpectNext();
 }
 
 // The screen is measured once; later changes of the display resolution change nothing.
@@ -51,6 +55,7 @@ void FrmMain::ShowTimer_Timer() {
     }
   }
   ShowPicture(ShowModule, SlideImage, state.CurrentIndex);
+  ExpectNext();
 }
 
 void FrmMain::Form_MouseUp(std::int16_t button, std::int16_t, float, float) {
@@ -74,10 +79,13 @@ void FrmMain::PictureForButton(std::int16_t button) {
   ShowState& state = ShowModule.State;
   if (button == kLeftButton) {
     state.CurrentIndex = CheckedAdd(state.CurrentIndex, 1);
+    LastStep = 1;
   } else if (button == kRightButton) {
     state.CurrentIndex = CheckedAdd(state.CurrentIndex, -1);
+    LastStep = -1;
   }
   ShowPicture(ShowModule, SlideImage, state.CurrentIndex);
+  ExpectNext();
 }
 
 // Stepping has no bounds of its own: a step before the first or past the last picture
@@ -85,7 +93,12 @@ void FrmMain::PictureForButton(std::int16_t button) {
 void FrmMain::StepBy(std::int32_t delta) {
   ShowState& state = ShowModule.State;
   state.CurrentIndex = CheckedAdd(state.CurrentIndex, delta);
+  LastStep = delta;
   ShowPicture(ShowModule, SlideImage, state.CurrentIndex);
+}
+
+void FrmMain::ExpectNext() {
+  ExpectLikelyPictures(ShowModule, ShowTimer.Enabled() && ShowTimer.Interval() > 0, LastStep);
 }
 
 }  // namespace vistrama

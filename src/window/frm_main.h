@@ -42,11 +42,15 @@ class FrmMain final : public FormEvents {
   void PlaceWindow();
   void StepBy(std::int32_t delta);
   void PictureForButton(std::int16_t button);
+  // Once a picture is shown or a command has changed what comes next.
+  void ExpectNext();
 
   Show& ShowModule;
   FormWindow& Form;
   ImageControl& SlideImage;
   TimerControl& ShowTimer;
+  // The direction of the last step: 1 forward, -1 back.
+  std::int32_t LastStep = 1;
 };
 
 }  // namespace vistrama

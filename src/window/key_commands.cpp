@@ -1,19 +1,22 @@
 #include <exception>
 
 #include "show/ask_picture_index.h"
+#include "show/likely_pictures.h"
 #include "show/show_picture.h"
 #include "window/frm_main.h"
 
 namespace vistrama {
 
 // A failing key command stops at the failing step, silently; what it did before stays
-// done. Ending the program is no failure and passes through.
+// done. Ending the program is no failure and passes through. Whatever the command did,
+// failed or not, may change what comes next.
 void FrmMain::Form_KeyUp(std::int16_t& keyCode, std::int16_t) {
   try {
     RunKeyCommand(keyCode);
   } catch (const std::exception&) {
     // Dropped by design: the user sees the show stay where the command stopped.
   }
+  ExpectNext();
 }
 
 void FrmMain::RunKeyCommand(std::int16_t keyCode) {
@@ -38,7 +41,9 @@ void FrmMain::RunKeyCommand(std::int16_t keyCode) {
   }
 }
 
+// Work ahead stops while the prompt is open: any picture may be asked for.
 void FrmMain::JumpToPicture() {
+  ExpectNoPicture(ShowModule);
   AskPictureIndex(ShowModule);
   ShowPicture(ShowModule, SlideImage, ShowModule.State.CurrentIndex);
 }

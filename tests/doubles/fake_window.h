@@ -43,11 +43,15 @@ struct PictureSize {
   std::int32_t high;
 };
 
-// Pictures by path; a path it does not know is a missing file.
+// Pictures by path; a path it does not know is a missing file. Records what the show
+// expects next, each time it says so.
 class FakePictureLoader final : public PictureLoader {
  public:
   std::map<std::string, PictureSize> pictures;
   std::vector<std::string> loaded;
+  std::vector<std::vector<std::string>> expected;
+
+  void ExpectPictures(const std::vector<std::string>& paths) override { expected.push_back(paths); }
 
   std::shared_ptr<const Picture> LoadPicture(const std::string& path) override {
     loaded.push_back(path);

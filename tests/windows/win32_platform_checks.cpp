@@ -1,13 +1,15 @@
 // Checks of the Win32 platform's rules on their inputs, run under Wine: how the argument
 // is cut from a command line, the program's folder, the drawn size of a picture, twips
-// per pixel at each DPI, EXIF orientation, the working memory of WIC's codecs, and what
-// the WIC loader makes of real and broken files. Prints each failed check and exits
-// non-zero when any failed.
+// per pixel at each DPI, EXIF orientation, the working memory of WIC's codecs, what the
+// WIC loader makes of real and broken files, files held open by another program, the
+// screen kept awake, files' identities, and pictures prepared ahead on threads of their
+// own. Prints each failed check and exits non-zero when any failed.
 #include <windows.h>
 
 #include <wincodec.h>
 #include <wrl/client.h>
 
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
@@ -15,15 +17,19 @@
 #include <initializer_list>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/common/drawn_size.h"
+#include "platform/common/prepared_pictures.h"
+#include "platform/file_identity.h"
 #include "platform/physical_memory.h"
 #include "platform/picture_limits.h"
 #include "platform/regular_file.h"
 #include "platform/screen_awake.h"
 #include "platform/win32/process_win32.h"
+#include "platform/win32/read_only_file.h"
 #include "platform/win32/wide_text.h"
 #include "platform/win32gui/upright_pixels.h"
 #include "platform/win32gui/wic_picture_loader.h"
@@ -359,6 +365,58 @@ void CheckScreenAwake() {
   Check((ExecutionState() & ES_DISPLAY_REQUIRED) == 0, "the display is released at the end");
 }
 
+// The identity of a file as its handle and its path tell it, and whether it changes when
+// the file is written again.
+void CheckFileIdentity(const std::wstring& folder) {
+  const std::wstring path = folder + L"\\identity.bmp";
+  Write(path, Bmp(40, 30));
+  std::optional<FileIdentity> byHandle;
+  {
+    const ReadOnlyFile file(path);
+    byHandle = FileIdentityOfHandle(reinterpret_cast<std::intptr_t>(file.Handle()));
+  }
+  const std::optional<FileIdentity> byPath = FileIdentityOfPath(FromWide(path));
+  Check(byHandle.has_value() && byHandle == byPath, "a file's identity by handle and by path");
+  Check(byPath && byPath->size == Bmp(40, 30).size(), "a file's size in its identity");
+  Sleep(20);
+  Write(path, Bmp(40, 31));
+  Check(FileIdentityOfPath(FromWide(path)) != byPath, "the identity of a file written again");
+  DeleteFileW(path.c_str());
+  Check(!FileIdentityOfPath(FromWide(path)).has_value(), "no identity where no file is");
+}
+
+// Pictures prepared ahead on threads of their own, each with its WIC factory: the one
+// expected next is kept, and given only while its file is the one that was read.
+void CheckPreparedPictures(const std::wstring& folder) {
+  WicPictureLoader loader(ScreenOfPixels(PixelSize{800, 600}));
+  const std::string base = FromWide(folder);
+  Write(folder + L"\\p1.bmp", Bmp(400, 300));
+  Write(folder + L"\\p2.bmp", Bmp(300, 200));
+  Write(folder + L"\\p3.bmp", Bmp(200, 100));
+  PreparedPictures prepared(loader, 2);
+  const auto first = prepared.LoadPicture(base + "\\p1.bmp");
+  Check(first && first->PixelsWide() == 400, "the first picture, loaded at once");
+
+  prepared.ExpectPictures({base + "\\p2.bmp"});
+  Check(prepared.WaitUntilSettled(std::chrono::seconds(60)) && prepared.KeptCount() == 1,
+        "the next picture prepared");
+  const auto second = prepared.LoadPicture(base + "\\p2.bmp");
+  Check(second && second->PixelsWide() == 300, "the prepared picture given");
+
+  prepared.ExpectPictures({base + "\\p3.bmp"});
+  Check(prepared.WaitUntilSettled(std::chrono::seconds(60)), "the third picture prepared");
+  Write(folder + L"\\p3.new", Bmp(120, 90));
+  MoveFileExW((folder + L"\\p3.new").c_str(), (folder + L"\\p3.bmp").c_str(),
+              MOVEFILE_REPLACE_EXISTING);
+  const auto third = prepared.LoadPicture(base + "\\p3.bmp");
+  Check(third && third->PixelsWide() == 120, "a picture replaced after it was prepared, read anew");
+
+  prepared.ExpectPictures({base + "\\p2.bmp"});
+  DeleteFileW((folder + L"\\p2.bmp").c_str());
+  Check(FailureOf([&] { prepared.LoadPicture(base + "\\p2.bmp"); }) == 53,
+        "a kept picture whose file is gone: File not found");
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
@@ -376,6 +434,8 @@ int wmain(int argc, wchar_t** argv) {
   CheckLoader(argv[1]);
   CheckHeldFiles(argv[1]);
   CheckScreenAwake();
+  CheckFileIdentity(argv[1]);
+  CheckPreparedPictures(argv[1]);
   std::printf("%s: %d failed\n", failures == 0 ? "ok" : "FAIL", failures);
   return failures == 0 ? 0 : 1;
 }

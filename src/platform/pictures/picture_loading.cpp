@@ -87,6 +87,7 @@ LoadedPicture DecodeWithQt(QIODevice& file, std::string_view format,
 LoadedPicture LoadPictureFile(const std::string& hostPath, const DrawnSizeRule& drawnSize,
                               const DecodeOptions& options) {
   const std::unique_ptr<QFile> file = OpenPictureFile(hostPath);
+  const std::optional<FileIdentity> identity = FileIdentityOfHandle(file->handle());
   if (file->size() == 0) RaiseInvalidPicture();
   // Content of no format in the list is no picture, however lax one of Qt's readers might
   // be about it.
@@ -94,10 +95,11 @@ LoadedPicture LoadPictureFile(const std::string& hostPath, const DrawnSizeRule& 
   const PictureFormat* format =
       PictureFormatOf(std::string_view(head.constData(), static_cast<std::size_t>(head.size())));
   if (format == nullptr) RaiseInvalidPicture();
-  if (const FormatDecoder* decoder = DecoderOf(*format)) {
-    return DecodeOwn(*file, decoder->decode, drawnSize, options);
-  }
-  return DecodeWithQt(*file, format->name, drawnSize);
+  const FormatDecoder* decoder = DecoderOf(*format);
+  LoadedPicture loaded = decoder != nullptr ? DecodeOwn(*file, decoder->decode, drawnSize, options)
+                                            : DecodeWithQt(*file, format->name, drawnSize);
+  loaded.identity = identity;
+  return loaded;
 }
 
 }  // namespace vistrama

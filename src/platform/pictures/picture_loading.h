@@ -3,8 +3,10 @@
 #include <QImage>
 #include <QSize>
 #include <functional>
+#include <optional>
 #include <string>
 
+#include "platform/file_identity.h"
 #include "platform/pictures/picture_decoder.h"
 
 namespace vistrama {
@@ -13,11 +15,13 @@ namespace vistrama {
 using DrawnSizeRule = std::function<QSize(QSize natural)>;
 
 // A picture as the show draws it: its natural (upright) size, and its pixels, upright and
-// already at the drawn size; and what its decoder did (nothing for Qt's readers).
+// already at the drawn size; what its decoder did (nothing for Qt's readers); and the
+// identity of the file it was read from, as the open file told it before it was read.
 struct LoadedPicture {
   QSize natural;
   QImage pixels;
   DecodeReport report = {};
+  std::optional<FileIdentity> identity = {};
 };
 
 // Loads the picture in the file at `hostPath`, a regular file, by the format that its

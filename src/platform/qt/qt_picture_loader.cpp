@@ -30,13 +30,30 @@ QtPictureLoader::QtPictureLoader(ScreenTwips screen, const DecodeOptions& option
 }
 
 std::shared_ptr<const Picture> QtPictureLoader::LoadPicture(const std::string& path) {
+  return Decode(path, options_.threads).picture;
+}
+
+PictureSource::Decoded QtPictureLoader::Decode(const std::string& path, int threads) {
   try {
+    DecodeOptions options = options_;
+    options.threads = threads;
     LoadedPicture loaded = LoadPictureFile(
         ToHostPath(path), [this](QSize natural) { return DrawnPictureSize(natural, screen_); },
-        options_);
-    return std::make_shared<const QtPicture>(loaded.natural, std::move(loaded.pixels));
+        options);
+    const auto bytes = static_cast<std::size_t>(loaded.pixels.sizeInBytes());
+    return {std::make_shared<const QtPicture>(loaded.natural, std::move(loaded.pixels)),
+            loaded.identity, bytes};
   } catch (...) {
     throw CurrentFailure();
+  }
+}
+
+// A path that no longer leads to a file has no identity; the load that follows says why.
+std::optional<FileIdentity> QtPictureLoader::IdentityNow(const std::string& path) {
+  try {
+    return FileIdentityOfPath(ToHostPath(path));
+  } catch (...) {
+    return std::nullopt;
   }
 }
 

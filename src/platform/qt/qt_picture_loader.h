@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/common/prepared_pictures.h"
 #include "platform/pictures/picture_decoder.h"
 #include "platform/qt/qt_drawn_size.h"
 #include "platform/window_system.h"
@@ -12,8 +13,9 @@ namespace vistrama {
 
 // Loads pictures through the pictures' loading road (platform/pictures/picture_loading.h)
 // at the very size the show will draw them on this screen. A picture is read from its
-// file at every call; nothing is cached.
-class QtPictureLoader final : public PictureLoader {
+// file at every call; nothing is cached. As a picture source it serves the prepared
+// pictures (platform/common/prepared_pictures.h) from any thread.
+class QtPictureLoader final : public PictureLoader, public PictureSource {
  public:
   // For the screen as the show measures it. Sets the process-wide allocation limit of
   // Qt's image readers, and keeps the heap's large blocks for the next picture.
@@ -25,6 +27,9 @@ class QtPictureLoader final : public PictureLoader {
   // for a file that cannot be opened, and Invalid picture for one that holds no picture
   // that can be read, is cut short, or would need more memory than a picture may take.
   std::shared_ptr<const Picture> LoadPicture(const std::string& path) override;
+
+  Decoded Decode(const std::string& path, int threads) override;
+  std::optional<FileIdentity> IdentityNow(const std::string& path) override;
 
  private:
   QtPictureLoader(ScreenTwips screen, const DecodeOptions& options);

@@ -11,6 +11,7 @@
 
 #include "platform/byte_source.h"
 #include "platform/common/jpeg_orientation.h"
+#include "platform/file_identity.h"
 #include "platform/physical_memory.h"
 #include "platform/picture_limits.h"
 #include "platform/win32/read_only_file.h"
@@ -304,6 +305,28 @@ class Decoding {
   std::int64_t working_ = kMostDecoderBytes;
 };
 
+// COM and a WIC factory for a thread other than the loader's own, for as long as the
+// thread runs.
+class ThreadFactory {
+ public:
+  ThreadFactory() : com_(CoInitializeEx(nullptr, COINIT_MULTITHREADED)) {
+    CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER,
+                     IID_PPV_ARGS(&factory_));
+  }
+  ~ThreadFactory() {
+    factory_.Reset();
+    if (SUCCEEDED(com_)) CoUninitialize();
+  }
+  ThreadFactory(const ThreadFactory&) = delete;
+  ThreadFactory& operator=(const ThreadFactory&) = delete;
+
+  IWICImagingFactory* Get() const { return factory_.Get(); }
+
+ private:
+  HRESULT com_;
+  ComPtr<IWICImagingFactory> factory_;
+};
+
 }  // namespace
 
 WicPictureLoader::WicPictureLoader(const ScreenTwips& screen) : screen_(screen) {
@@ -315,13 +338,36 @@ WicPictureLoader::~WicPictureLoader() {
 }
 
 std::shared_ptr<const Picture> WicPictureLoader::LoadPicture(const std::string& path) {
+  return Decode(path, 1).picture;
+}
+
+// WIC decodes on the calling thread alone.
+PictureSource::Decoded WicPictureLoader::Decode(const std::string& path, int) {
   try {
     const ReadOnlyFile file(ToWide(path));
-    if (file.IsEmpty() || factory_ == nullptr) Raise(FailureNumber::InvalidPicture);
-    return Decoding(*factory_, screen_).Load(file);
+    const std::optional<FileIdentity> identity =
+        FileIdentityOfHandle(reinterpret_cast<std::intptr_t>(file.Handle()));
+    IWICImagingFactory* factory = FactoryOfThisThread();
+    if (file.IsEmpty() || factory == nullptr) Raise(FailureNumber::InvalidPicture);
+    std::shared_ptr<const Picture> picture = Decoding(*factory, screen_).Load(file);
+    const auto& pixels = dynamic_cast<const Win32Picture&>(*picture);
+    const std::size_t bytes = std::size_t{kBytesPerPixel} *
+                              static_cast<std::size_t>(pixels.BitmapWide()) *
+                              static_cast<std::size_t>(pixels.BitmapHigh());
+    return {std::move(picture), identity, bytes};
   } catch (...) {
     throw CurrentFailure();
   }
+}
+
+std::optional<FileIdentity> WicPictureLoader::IdentityNow(const std::string& path) {
+  return FileIdentityOfPath(path);
+}
+
+IWICImagingFactory* WicPictureLoader::FactoryOfThisThread() const {
+  if (std::this_thread::get_id() == owner_) return factory_;
+  thread_local const ThreadFactory factory;
+  return factory.Get();
 }
 
 }  // namespace vistrama
