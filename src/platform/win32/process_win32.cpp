@@ -54,9 +54,12 @@ std::string Win32Process::CommandLineArgument() {
   return FromWide(ArgumentOf(GetCommandLineW()));
 }
 
+// As _exit on POSIX: the pictures being prepared on other threads are dropped where they
+// are. ExitProcess would stop those threads anywhere, in a codec's lock among others, and
+// then ask every library to detach, which could wait on that lock for ever.
 void Win32Process::EndProgram(ExitStatus status) {
   std::fflush(nullptr);
-  ExitProcess(static_cast<UINT>(status));
+  TerminateProcess(GetCurrentProcess(), static_cast<UINT>(status));
 }
 
 std::wstring ArgumentOf(std::wstring_view commandLine) {
