@@ -18,12 +18,18 @@ for root in 'HKCU\Software\Classes' HKCR; do
 done
 win_pass "the first start registered the open command in the user's classes"
 
-wine start 'C:\tests\opened.vtm' >/dev/null 2>&1 || win_fail "the shell did not open the file"
-SHOW_PID=
-win_wait_show_window
-win_expect_pixels "400 300 #0000FF"
-win_key Escape
-win_wait_no_window '^VistramaForm'
+# Opens opened.vtm through the shell, as a double-click in Explorer does: its show of one
+# blue picture comes up, and ends with Esc.
+open_through_shell() {
+  wine start 'C:\tests\opened.vtm' >/dev/null 2>&1 || win_fail "the shell did not open the file"
+  SHOW_PID=
+  win_wait_show_window
+  win_expect_pixels "400 300 #0000FF"
+  win_key Escape
+  win_wait_no_window '^VistramaForm'
+}
+
+open_through_shell
 win_pass "opening an index file through the shell starts its show"
 
 # A file on a network share, named \\server\share\... (Wine serves such a share from
@@ -73,12 +79,7 @@ win_start_show 'C:\tests\opened.vtm'
 win_wait_show_window
 win_key Escape
 win_expect_exit 0
-wine start 'C:\tests\opened.vtm' >/dev/null 2>&1 || win_fail "the shell did not open the file"
-SHOW_PID=
-win_wait_show_window
-win_expect_pixels "400 300 #0000FF"
-win_key Escape
-win_wait_no_window '^VistramaForm'
+open_through_shell
 win_pass "a program moved from where it registered registers its new folder"
 
 # A Big5 file whose only Chinese is also UTF-8 (禮 is C2 A7) reads as UTF-8; a Chinese
