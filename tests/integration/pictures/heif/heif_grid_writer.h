@@ -18,9 +18,12 @@
 // them out. For the tests and the benchmarks' make_grid_heic; no test framework in here.
 namespace vistrama::testing::heif_grid {
 
+// `value` big-endian in `bytes` bytes; past eight, the leading bytes are zero.
 inline QByteArray Big(std::uint64_t value, int bytes) {
   QByteArray out;
-  for (int i = bytes - 1; i >= 0; --i) out += static_cast<char>((value >> (8 * i)) & 0xFF);
+  for (int i = bytes - 1; i >= 0; --i) {
+    out += static_cast<char>(i < 8 ? (value >> (8 * i)) & 0xFF : 0);
+  }
   return out;
 }
 
