@@ -35,12 +35,26 @@ constexpr png_alloc_size_t kMostChunkBytes = png_alloc_size_t{8} << 20;
 
 // The compressed and the inflated picture data that may be held at once to inflate them
 // whole with libdeflate, which takes less CPU time than zlib: on a machine of one core
-// (or for a picture given one thread) up to 96 MiB (a 4000 x 3000 photo with an alpha
+// up to 96 MiB (a 4000 x 3000 photo with an alpha
 // channel takes 76 MB); with more, only as much as the ring would hold, since zlib on a
 // second thread beside libpng ends sooner, with a core free or not, and holds the ring
 // alone.
 constexpr std::uint64_t kMostWholeInflateBytes = std::uint64_t{96} << 20;
 constexpr std::uint64_t kMostWholeBesideRing = std::uint64_t{4} << 20;
+
+// Given one thread on a machine of more cores, a picture decodes beside others (one
+// prepared ahead while the show waits for another): a file too large to inflate whole
+// within the ring's share is inflated by libpng as it reads, which holds no more than
+// zlib's window, rather than whole, which would hold tens of megabytes while the other
+// decodes hold theirs.
+PngInflation InflationFor(const QIODevice& file, const DecodeOptions& options) {
+  const bool besideOthers = options.threads <= 1 && std::thread::hardware_concurrency() > 1;
+  if (options.pngInflation == PngInflation::kFastest && besideOthers &&
+      static_cast<std::uint64_t>(file.size()) > kMostWholeBesideRing) {
+    return PngInflation::kLibpngAlone;
+  }
+  return options.pngInflation;
+}
 
 std::uint64_t MostWholeBytes(int threads) {
   return std::thread::hardware_concurrency() > 1 && threads > 1 ? kMostWholeBesideRing
@@ -95,7 +109,7 @@ class PngReader {
   PngReader(QIODevice& file, const DecodeOptions& options)
       : png_(png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, JumpBack, Silent)),
         info_(png_ == nullptr ? nullptr : png_create_info_struct(png_)),
-        inflation_(options.pngInflation),
+        inflation_(InflationFor(file, options)),
         threads_(options.threads) {
     if (info_ == nullptr) {
       png_destroy_read_struct(&png_, nullptr, nullptr);

@@ -293,7 +293,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 // The fastest way inflates a small picture's data whole, and a large one's on a second
 // thread beside libpng where the machine has a second core; allowed one thread, it
-// inflates the large one whole too, as on a machine of one core.
+// inflates the large one whole on a machine of one core, and on a larger machine, where
+// other decodes run beside it, lets libpng inflate it as it reads.
 TEST(PngFastestTest, TakesASecondThreadOnlyForALargePictureThatMayHaveIt) {
   const QByteArray small =
       NoisePng({"small", {400, 300}, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE});
@@ -310,7 +311,8 @@ TEST(PngFastestTest, TakesASecondThreadOnlyForALargePictureThatMayHaveIt) {
     EXPECT_EQ(report.threads, 1);
   }
   const DecodeReport alone = reportOf(large, 1);
-  EXPECT_EQ(alone.pngInflation, PngInflation::kWhole);
+  EXPECT_EQ(alone.pngInflation, std::thread::hardware_concurrency() > 1 ? PngInflation::kLibpngAlone
+                                                                        : PngInflation::kWhole);
   EXPECT_EQ(alone.threads, 1);
   if (std::thread::hardware_concurrency() > 1) {
     const DecodeReport beside = reportOf(large, 2);
