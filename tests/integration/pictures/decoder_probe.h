@@ -14,12 +14,15 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <optional>
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "doubles/failure_matchers.h"
@@ -150,6 +153,13 @@ inline ChildDecode InChild(const std::function<QSize()>& work) {
   // Only this thread lives on in the child: Qt's pool, which scales large pictures as they
   // are drawn, would hand work to threads the child does not have and wait for ever.
   QThreadPool::globalInstance()->waitForDone();
+  // A library's worker that was joined may still be leaving; ThreadSanitizer refuses new
+  // threads in a child forked while another thread ran.
+  for (int i = 0; i < 500 && std::distance(std::filesystem::directory_iterator("/proc/self/task"),
+                                           std::filesystem::directory_iterator{}) > 1;
+       ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
   const pid_t child = ::fork();
   if (child == 0) {
     ::close(channel[0]);
