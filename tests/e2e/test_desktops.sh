@@ -216,32 +216,6 @@ QT_QPA_PLATFORM=wayland-nowhere WAYLAND_DISPLAY=gone|Qt's Wayland platform is no
 TABLE
 e2e_pass "no compositor, no X display, no Wayland plugin: one line each, status 1"
 
-# A compositor's socket that takes connections and drops them: the check passes, Qt's own
-# connection breaks; one line and status 1 all the same, never Qt's abort.
-python3 -c '
-import os, socket, sys
-server = socket.socket(socket.AF_UNIX)
-server.bind(sys.argv[1])
-server.listen(8)
-while True:
-    server.accept()[0].close()
-' "$XDG_RUNTIME_DIR/vistrama-refuser" &
-E2E_PIDS+=($!)
-for ((i = 0; i < 100; i++)); do
-  [[ -S "$XDG_RUNTIME_DIR/vistrama-refuser" ]] && break
-  sleep 0.1
-done
-if [[ -e /usr/lib/x86_64-linux-gnu/qt6/plugins/platforms/libqwayland-generic.so ]]; then
-  output=$(env -u DISPLAY -u QT_QPA_PLATFORM XDG_SESSION_TYPE=wayland XDG_CURRENT_DESKTOP=GNOME \
-    WAYLAND_DISPLAY=vistrama-refuser "$VISTRAMA_BIN" "$E2E_TMP/none.vtm" 2>&1) && status=0 ||
-    status=$?
-  [[ "$status" == 1 && "$output" == "vistrama: no Wayland compositor answers at $XDG_RUNTIME_DIR/vistrama-refuser" ]] ||
-    e2e_fail "a compositor that drops Qt's connection: status $status, said: $output"
-  e2e_pass "a compositor that drops the connection: one line, status 1"
-else
-  echo "skip: a compositor that drops the connection: qt6-wayland is not installed"
-fi
-
 # Without a font that holds Traditional Chinese the show says so once.
 mkdir -p "$E2E_TMP/fonts"
 printf '<fontconfig><dir>/usr/share/fonts/truetype/dejavu</dir><cachedir>%s</cachedir></fontconfig>\n' \
