@@ -56,17 +56,17 @@ bool TooLarge(std::int64_t width, std::int64_t height, std::int64_t mostPixels) 
   return width <= 0 || height <= 0 || width * height > mostPixels;
 }
 
-// libde265 takes its frames from here. A refused frame is no error to libde265, which goes
-// on without it, so the refusal is noted for the decode to fail on.
+// libde265 takes its frames from here (the frame's description comes as the second
+// argument). A refused frame is no error to libde265, which goes on without it, so the
+// refusal is noted for the decode to fail on.
 de265_image_allocation boundedFrames{
-    [](de265_decoder_context* context, de265_image_spec* spec, de265_image* image,
-       void* bound) -> int {
+    [](de265_decoder_context* context, auto* frame, de265_image* image, void* bound) -> int {
       auto& allocations = *static_cast<Allocations*>(bound);
-      if (TooLarge(spec->width, spec->height, allocations.mostPixels)) {
+      if (TooLarge(frame->width, frame->height, allocations.mostPixels)) {
         allocations.refused.store(true);
         return 0;
       }
-      return de265_get_default_image_allocation_functions()->get_buffer(context, spec, image,
+      return de265_get_default_image_allocation_functions()->get_buffer(context, frame, image,
                                                                         nullptr);
     },
     [](de265_decoder_context* context, de265_image* image, void*) {
